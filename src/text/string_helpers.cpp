@@ -1,0 +1,128 @@
+#include "text/string_helpers.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool isAsciiWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// One pass, left to right, for a replacement that contains what it replaces.
+std::string replaceEachOnce(std::string_view text, std::string_view find,
+                            std::string_view replacement) {
+  std::string out;
+  size_t from = 0;
+  for (size_t at = text.find(find); at != std::string_view::npos; at = text.find(find, from)) {
+    out.append(text, from, at - from).append(replacement);
+    from = at + find.size();
+  }
+  out.append(text, from);
+  return out;
+}
+
+// Always replacing the leftmost occurrence is the same as streaming the bytes into an
+// output that never holds an occurrence: an occurrence that appears at the output's end is
+// the leftmost one, and its replacement is fed back in front of the remaining input,
+// because it may form a new occurrence with the bytes before or after it.
+std::string replaceLeftmostRepeatedly(std::string_view text, size_t firstAt,
+                                      std::string_view find, std::string_view replacement) {
+  std::string out;
+  out.reserve(text.size());
+  out.append(text, 0, firstAt);
+  std::string fedBack;  // bytes still to be read before the input, last byte first
+  size_t next = firstAt;
+  while (next < text.size() || !fedBack.empty()) {
+    if (fedBack.empty()) {
+      out.push_back(text[next++]);
+    } else {
+      out.push_back(fedBack.back());
+      fedBack.pop_back();
+    }
+    if (out.size() >= find.size() &&
+        std::memcmp(out.data() + out.size() - find.size(), find.data(), find.size()) == 0) {
+      out.resize(out.size() - find.size());
+      fedBack.append(replacement.rbegin(), replacement.rend());
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int32_t toInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && isAsciiWhiteSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value < kLimit) value = value * 10 + (text[i] - '0');
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+bool containsAnyChar(std::string_view text, std::string_view set) {
+  for (char c : set) {
+    if (text.find(c) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+bool containsAnyHanzi(std::string_view text, std::string_view set) {
+  for (size_t i = 0; i < set.size(); i += 2) {
+    if (text.find(set.substr(i, 2)) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+std::string abbreviateText(std::string_view text, int preset) {
+  constexpr size_t kShortEnough = 70;
+  constexpr std::string_view kEllipsis = " ...... ";
+  if (text.size() < kShortEnough) return std::string(text);
+  size_t head = 0;
+  size_t tail = 0;
+  switch (preset) {
+    case 1: head = 46, tail = 20; break;
+    case 2: head = 106, tail = 26; break;
+    default: return std::string(text);
+  }
+  std::string out(text.substr(0, head));
+  out.append(kEllipsis).append(text.substr(text.size() - tail));
+  return out;
+}
+
+std::string removeSpaces(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != ' ') out.push_back(c);
+  }
+  return out;
+}
+
+std::string& trimSpaces(std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    text.clear();
+    return text;
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, first);
+  return text;
+}
+
+std::string& replaceAll(std::string& text, std::string_view find, std::string_view replacement) {
+  if (find.empty()) return text;
+  const size_t firstAt = text.find(find);
+  if (firstAt == std::string::npos) return text;
+  if (replacement.find(find) != std::string_view::npos) {
+    text = replaceEachOnce(text, find, replacement);
+  } else {
+    text = replaceLeftmostRepeatedly(text, firstAt, find, replacement);
+  }
+  return text;
+}

@@ -1,0 +1,36 @@
+// Small byte-string helpers shared by every subsystem. They work on bytes, not characters:
+// a GBK character is two bytes to every length, position and search here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The leading decimal number of the text, as atoi reads it: leading white space, an
+// optional sign, digits up to the first other byte; 0 without digits. Clamped to int32.
+//   toInt("  42ab") == 42, toInt("2017年") == 2017
+int32_t toInt(std::string_view text);
+
+// True when any single byte of set occurs anywhere in text.
+bool containsAnyChar(std::string_view text, std::string_view set);
+
+// True when any two-byte piece of set (bytes 0-1, 2-3, ...) occurs anywhere in text, also
+// across the boundary of two characters; an odd last byte is searched alone.
+bool containsAnyHanzi(std::string_view text, std::string_view set);
+
+// Shortens a long text for a message: texts under 70 bytes stay whole; otherwise the head,
+// " ...... " and the tail. Preset 1 keeps 46 + 20 bytes, preset 2 keeps 106 + 26 bytes;
+// other presets give the text unchanged. Cuts are at byte positions.
+std::string abbreviateText(std::string_view text, int preset);
+
+// The text without any space byte (0x20); tabs, line breaks and other bytes stay.
+std::string removeSpaces(std::string_view text);
+
+// Trims space bytes (0x20) at both ends of text, in place, and returns it.
+std::string& trimSpaces(std::string& text);
+
+// Replaces the leftmost occurrence of find, again and again, until none is left, so an
+// occurrence that a replacement forms with its neighbours is replaced too. Works in place
+// and returns text. An empty find changes nothing; a replacement that holds find itself is
+// applied once to each occurrence, left to right.
+std::string& replaceAll(std::string& text, std::string_view find, std::string_view replacement);

@@ -1,0 +1,32 @@
+// Text files as the program stores them: opened in binary, with CR LF read as LF and LF
+// written as CR LF, every other byte kept. Pages are cut into note items here too.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The trimmed, non-empty lines of the file, in order. A file that cannot be opened prints
+// "未能打开拟读入的文本文件: " and the path, waits for a key and gives an empty list.
+std::vector<std::string> readTextLines(const std::string& path);
+
+// Joins the lines and cuts them into note items: a line whose last occurrence of separator
+// starts after its first byte ends an item (the line belongs to it). What follows the last
+// such line is not returned.
+std::vector<std::string> splitItems(const std::vector<std::string>& lines,
+                                    std::string_view separator);
+
+// Reads the whole file in binary. False when it cannot be opened or read (a folder too).
+bool readFileBytes(const std::string& path, std::string* bytes);
+
+// The bytes with every CR LF turned into LF.
+std::string fromCrLf(std::string_view bytes);
+
+// The text with every LF written as CR LF.
+std::string toCrLf(std::string_view text);
+
+// Writes bytes to path so that the file is either the old one or the whole new one: a
+// temporary file in the same folder is written, flushed to disk, closed and renamed over
+// path, and the folder is synced. On failure the old file is untouched, the temporary file
+// is removed, *err says why and the result is false.
+bool writeFileReplacing(const std::string& path, std::string_view bytes, std::string* err);
