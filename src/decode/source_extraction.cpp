@@ -1,0 +1,59 @@
+#include "decode/source_extraction.h"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/pattern.h"
+#include "text/string_helpers.h"
+
+namespace {
+
+// Group 1 the date, group 2 up to 80 bytes of the source text after 【出处】.
+constexpr std::string_view kHeaderPattern = "【(\\d+\\-\\d+\\-\\d+)】【出处】(\\S{20,80})";
+// Group 1 the house's name, then the stock's 8-byte short name, group 2 the bracketed
+// code, group 3 the 52 bytes of the title after it.
+constexpr std::string_view kSourcePattern = "(\\S{0,10}?)\\S{8}(\\(\\d+\\))(\\S{52})";
+constexpr std::string_view kCommentPattern = "点评:\\S{0,26}";
+// Web and newspaper sources carry 网 or 报 near the start of their name.
+constexpr std::string_view kNonResearchMarks = "网报";
+constexpr size_t kTestedHeadBytes = 12;
+constexpr size_t kFallbackCommentBytes = 30;
+
+// Positions in the match lists; an empty group would shift the later ones down.
+constexpr size_t kDateAt = 1;
+constexpr size_t kSourceTextAt = 2;
+constexpr size_t kHeaderElements = 3;
+constexpr size_t kAuthorAt = 1;
+constexpr size_t kTitleAt = 3;
+constexpr size_t kSourceElements = 4;
+
+}  // namespace
+
+bool getAuthor(ReportRecord& record, const std::string& text, bool& pced) {
+  const std::vector<std::string> header = regexMatchAll(text, kHeaderPattern);
+  if (header.size() < kHeaderElements) {
+    pced = true;
+    return false;
+  }
+  record.date = header[kDateAt];
+
+  const std::string& sourceText = header[kSourceTextAt];
+  if (containsAnyHanzi(std::string_view(sourceText).substr(0, kTestedHeadBytes),
+                       kNonResearchMarks)) {
+    pced = true;
+    return false;
+  }
+
+  // Fewer elements: no stock code with a short name before it and a title after it, or a
+  // source text that begins with the short name, leaving the house's name empty.
+  const std::vector<std::string> source = regexMatchAll(sourceText, kSourcePattern);
+  if (source.size() < kSourceElements) return false;
+  record.author = source[kAuthorAt];
+
+  const std::string& title = source[kTitleAt];
+  std::string comment = regexFirstMatch(title, kCommentPattern);
+  if (comment.empty()) comment = title.substr(0, kFallbackCommentBytes);
+  record.comment = std::move(comment);
+  return true;
+}
