@@ -1,0 +1,86 @@
+#include "decode/eps_extraction.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "text/console.h"
+#include "text/pattern.h"
+#include "text/string_helpers.h"
+
+namespace {
+
+// A year range such as 2017-2019年, EPS within 180 bytes after it, a decimal within 40
+// bytes after that.
+constexpr std::string_view kEpsSentencePattern =
+    "\\d{2,4}\\S{1,6}\\d{2,4}年\\S{0,180}EPS\\S{0,40}\\d+\\.\\d+";
+constexpr std::string_view kThreeValueGroupPattern =
+    "\\d\\.\\d{1,2}\\S{1,4}\\d\\.\\d{1,2}\\S{1,4}\\d\\.\\d{1,2}";
+constexpr std::string_view kTwoValueGroupPattern = "\\d+\\.\\d{1,2}\\S{1,4}\\d+\\.\\d{1,2}";
+constexpr std::string_view kSingleValuePattern = "\\d{1,2}\\.\\d*";
+// Units after a group of figures that make them something other than per-share values.
+constexpr std::string_view kNonEpsUnits = "亿万倍价";
+constexpr std::string_view kNonEpsMarks = "Xx%";
+// One Chinese character, or two single bytes, after a group decide what the group is.
+constexpr size_t kContextBytesAfterGroup = 2;
+// The year window starts this far before the sentence.
+constexpr int kYearWindowLead = 4;
+constexpr std::string_view kNoGroupInSentenceLine = "须检查正则，前期的筛选应能落在本条件中";
+
+const std::string* lastMatchingElement(const std::vector<std::string>& list,
+                                       std::string_view pattern) {
+  for (auto element = list.rbegin(); element != list.rend(); ++element) {
+    if (!regexFirstMatch(*element, pattern).empty()) return &*element;
+  }
+  return nullptr;
+}
+
+// Judged at the group's first occurrence in the whole text, which may lie before the sentence.
+bool isPerShareGroup(std::string_view text, std::string_view group) {
+  const size_t at = text.find(group);
+  if (at == std::string_view::npos) return false;
+  const std::string_view context = text.substr(at, group.size() + kContextBytesAfterGroup);
+  return !containsAnyHanzi(context, kNonEpsUnits) && !containsAnyChar(context, kNonEpsMarks);
+}
+
+}  // namespace
+
+std::string regexLastMatchingElement(const std::vector<std::string>& list,
+                                     std::string_view pattern) {
+  const std::string* element = lastMatchingElement(list, pattern);
+  return element ? *element : std::string();
+}
+
+bool getEps(ReportRecord& record, const std::string& text, int& position) {
+  const std::vector<std::string> sentences = regexMatchAll(text, kEpsSentencePattern);
+  if (sentences.empty()) return false;
+
+  // Three figures win over position: two are looked for only when no sentence has three.
+  std::string_view groupPattern = kThreeValueGroupPattern;
+  const std::string* sentence = lastMatchingElement(sentences, groupPattern);
+  if (!sentence) {
+    groupPattern = kTwoValueGroupPattern;
+    sentence = lastMatchingElement(sentences, groupPattern);
+  }
+  if (!sentence) {
+    consoleLine(kNoGroupInSentenceLine);
+    return false;
+  }
+
+  // Every sentence is a piece of text, so it is always found.
+  const size_t sentenceAt = std::min<size_t>(text.find(*sentence), INT_MAX);
+  position = static_cast<int>(sentenceAt) - kYearWindowLead;
+
+  const std::vector<std::string> groups = regexMatchAll(*sentence, groupPattern);
+  const std::string* chosen = nullptr;
+  for (const std::string& group : groups) {
+    if (isPerShareGroup(text, group)) chosen = &group;
+  }
+  if (!chosen) return false;
+
+  const std::vector<std::string> values = regexMatchAll(*chosen, kSingleValuePattern);
+  if (values.empty()) return false;
+  record.eps1 = values[0];
+  if (values.size() > 1) record.eps2 = values[1];
+  if (values.size() > 2) record.eps3 = values[2];
+  return true;
+}

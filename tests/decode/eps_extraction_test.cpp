@@ -1,0 +1,104 @@
+#include "decode/eps_extraction.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+
+namespace {
+
+constexpr int kUntouched = 12345;
+constexpr char kNoGroupLine[] = "须检查正则，前期的筛选应能落在本条件中\n";
+
+// Non-space text without digits, long enough to keep two EPS statements apart.
+std::string filler(size_t bytes) {
+  std::string text;
+  while (text.size() < bytes) text += "公司业务稳步发展";
+  return text;
+}
+
+struct Case {
+  std::string text;
+  std::string eps1, eps2, eps3;
+  int position;
+  bool result;
+  std::string printed;
+};
+
+TEST(GetEps, TakesThePerShareFiguresOfTheSentence) {
+  const std::string apart = filler(190);
+  const std::string twoStatementsApart =
+      "预计2017-2018年EPS为0.77/1.03元，" + apart + "，预计2018-2019年EPS为0.90/1.10元";
+  const Case cases[] = {
+      {"预计2017-2019年EPS为0.77/1.03/1.38元", "0.77", "1.03", "1.38", 0, true, ""},
+      {"预计2017-2018年EPS为0.77/1.03元", "0.77", "1.03", "", 0, true, ""},
+      {"对应17-19年EPS为0.77/1.03/1.38元", "0.77", "1.03", "1.38", 0, true, ""},
+      {"给予25倍2017-2019年EPS为0.77/1.03/1.38元", "0.77", "1.03", "1.38", 4, true, ""},
+      {"2017-2019年净利润2.23/2.80/3.30亿，EPS为0.77/1.03/1.38元", "0.77", "1.03", "1.38", -4, true,
+       ""},
+      {"2016-2017年EPS为0.50/0.60/0.70元，预计2017-2019年EPS为0.77/1.03/1.38元", "0.77", "1.03",
+       "1.38", -4, true, ""},
+      {"预计2017-2019年EPS为12.10/13.50/15.20元", "2.10", "13.50", "15.20", 0, true, ""},
+      {"预计2017-2018年EPS为123.45/0.50元", "23.45", "0.50", "", 0, true, ""},
+      {"预计2017年EPS为0.77元", "", "", "", kUntouched, false, ""},
+      {"2017-2019年EPS为0.77元", "", "", "", kUntouched, false, kNoGroupLine},
+      {"预计2017-2019年EPS增速为1.25/1.30/1.35%", "", "", "", 0, false, ""},
+      {"营收0.77/1.03/1.38亿，预计2017-2019年EPS为0.77/1.03/1.38元", "", "", "", 22, false, ""},
+      {"预计2017-2019年营收1.25/1.30/1.35亿，EPS为0.77/1.03元", "", "", "", 0, false, ""},
+      {"预计2017-2019年营收1.25/1.30亿，EPS为0.77/1.03元", "0.77", "1.03", "", 0, true, ""},
+      {"目标价2017-2018年EPS为0.77/1.03倍", "", "", "", 2, false, ""},
+      {"预计2017-2018年EPS为0.77/1.03x", "", "", "", 0, false, ""},
+      // Three figures in an earlier sentence win over two in a later one.
+      {"预计2017-2019年EPS为0.77/1.03/1.38元，" + apart + "，预计2018-2019年EPS为0.90/1.10元",
+       "0.77", "1.03", "1.38", 0, true, ""},
+      // With two figures in both, the later sentence is used.
+      {twoStatementsApart, "0.90", "1.10", "",
+       static_cast<int>(twoStatementsApart.find("2018-2019")) - 4, true, ""},
+      {"", "", "", "", kUntouched, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(gbkToUtf8(c.text));
+    ReportRecord record;
+    int position = kUntouched;
+    testing::internal::CaptureStdout();
+    const bool result = getEps(record, c.text, position);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(record.eps1, c.eps1);
+    EXPECT_EQ(record.eps2, c.eps2);
+    EXPECT_EQ(record.eps3, c.eps3);
+    EXPECT_EQ(position, c.position);
+    EXPECT_EQ(gbkToUtf8(printed), gbkToUtf8(c.printed));
+    EXPECT_EQ(record.date + record.author + record.comment + record.year, "");
+  }
+}
+
+// Fields without a figure keep what they held; only the caller's fresh record makes them empty.
+TEST(GetEps, LeavesFieldsWithoutAFigureAsTheyWere) {
+  ReportRecord record;
+  record.eps3 = "kept";
+  int position = 0;
+  EXPECT_TRUE(getEps(record, "预计2017-2018年EPS为0.77/1.03元", position));
+  EXPECT_EQ(record.eps3, "kept");
+}
+
+TEST(RegexLastMatchingElement, ReturnsTheWholeLastElementThatMatches) {
+  struct ListCase {
+    std::vector<std::string> list;
+    std::string want;
+  };
+  const ListCase cases[] = {
+      {{}, ""},
+      {{"a", "b"}, ""},
+      {{"a1", "b", "c2x", "d"}, "c2x"},
+      {{"9", "", "x"}, "9"},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(regexLastMatchingElement(c.list, "\\d"), c.want);
+  }
+}
+
+}  // namespace
