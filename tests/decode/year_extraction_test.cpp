@@ -1,0 +1,53 @@
+#include "decode/year_extraction.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/program_run.h"
+
+namespace {
+
+struct Case {
+  std::string text;
+  int position;
+  std::string year;  // "" when the call returns false
+};
+
+TEST(GetYear, ReadsTheFirstYearOfTheWindow) {
+  const Case cases[] = {
+      {"预计2017-2019年EPS为0.77/1.03/1.38元", 0, "2017"},
+      {"对应17-19年EPS为0.77/1.03/1.38元", 0, "2017"},
+      {"预计2017/2018/2019年EPS为0.77/1.03/1.38元", 0, "2017"},
+      {"预计2016-2017年EPS为0.50/0.60元", 0, "2016"},
+      {"预计2029-2031年EPS为0.50/0.60元", 0, "2029"},
+      {"预计2014-2015年EPS为0.50/0.60元", 0, ""},
+      {"预计2030-2031年EPS为0.50/0.60元", 0, ""},
+      {"预计2019-2017年EPS为0.77/1.03元", 0, ""},
+      {"预计2017-2017年EPS为0.77/1.03元", 0, ""},
+      {"预计201-2019年EPS为0.77/1.03元", 0, ""},
+      {"给予25倍2017-2019年EPS为0.77/1.03/1.38元", 4, ""},
+      {"共16家2017-2019年EPS为0.77/1.03/1.38元", 2, "2016"},
+      // A date the normalisation turned into a range: 2017, 10, 30 give 2017, 2010, 2030.
+      {"【2017-10年-30】【出处】甲乙证券丙丁科技2017年三季报点评", 0, ""},
+      // The window is 16 bytes: a second number beyond it does not count.
+      {"预计2017年营业收入增长为主-2019年", 0, ""},
+      // A negative position reads the 16 bytes from the start.
+      {"2017-2019年EPS为0.77/1.03元", -4, "2017"},
+      {"12.2017-2019年EPS为0.77/1.03元", -4, ""},
+      // Fewer than two numbers in the window.
+      {"20172年EPS增长为0.77/1.03元", 0, ""},
+      {"预计2017-2019年", 20, ""},
+      {"预计2017-2019年", 1000, ""},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(gbkToUtf8(c.text) + " @ " + std::to_string(c.position));
+    ReportRecord record;
+    EXPECT_EQ(getYear(record, c.text, c.position), !c.year.empty());
+    EXPECT_EQ(record.year, c.year);
+    EXPECT_EQ(record.date + record.author + record.comment + record.eps1, "");
+  }
+}
+
+}  // namespace
