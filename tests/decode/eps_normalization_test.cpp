@@ -1,0 +1,121 @@
+#include "decode/eps_normalization.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "support/program_run.h"
+
+namespace {
+
+struct Case {
+  std::string_view text;
+  std::string_view want;
+};
+
+void expectRewrites(const Case& c) {
+  SCOPED_TRACE(gbkToUtf8(c.text));
+  const std::string got = normalizeEpsText(c.text);
+  EXPECT_EQ(got, c.want) << "got:  " << gbkToUtf8(got) << "\nwant: " << gbkToUtf8(c.want);
+}
+
+TEST(NormalizeEpsText, BringsEachWordingToTheCanonicalForm) {
+  const Case cases[] = {
+      {"", ""},
+      {"公司业绩稳定增长，维持买入评级", "公司业绩稳定增长，维持买入评级"},
+      // EPS spellings; the match is exact, other mixtures of case stay.
+      {"eps为0.3元/股", "EPS为0.3元"},
+      {"ESP为0.3元", "EPS为0.3元"},
+      {"Eps0.5元", "Eps0.5元"},
+      // Current-year and bare forecasts lose their "EPS"; longer phrases go first.
+      {"预计本年EPS0.5元，预计当年EPS0.6元，预计EPS0.7元",
+       "期望本年为0.5元，期望本年为0.6元，期望收益为0.7元"},
+      {"预计本年每股收益0.5元", "期望本年为0.5元"},
+      {"本年每股收益0.5元。", "本年收益为0.5。"},
+      {"每股盈利预测0.5元", "EPS为0.5元"},
+      // A single figure closing a sentence; any byte may stand between its digit runs.
+      {"EPS1,5元。", "收益为1,5。"},
+      // Currency word and ASCII asides; full-width parentheses stay, none nest.
+      {"人民币0.77元(摊薄)", "0.77元"},
+      {"（摊薄）0.5元", "（摊薄）0.5元"},
+      {"(a(b)c)", "c)"},
+      {"公司(123456)2017年", "公司2017年"},
+      {"2017年业绩0.77元", "2017年EPS为0.77元"},
+      // Years: lists of three become a range, so do Y1年至Y2年 and Y1~Y2.
+      {"2017、2018、2019年", "2017-2019年"},
+      {"预计2017年、2018年和2019年EPS为0.6元", "预计2017-2019年EPS为0.6元"},
+      {"2017/18/19年", "2017-19年"},
+      {"预计2017年至2019年EPS为0.5元、0.7元和0.9元", "预计2017-2019年EPS为0.5/0.7/0.9元"},
+      {"2017~2019年EPS分别为0.5、0.7、0.9元", "2017-2019年EPS分别为0.5/0.7/0.9元"},
+      {"15年-17为", "15-17年为"},
+      // Dates and totals look like years to these rows, and are rewritten as such.
+      {"【2017-10-30】", "【2017-10年-30】"},
+      {"21亿、25亿、29亿", "21-29年亿"},
+      // Figures in "/" lists whose point was lost or written as a comma.
+      {"EPS为077/0.5元", "EPS为0.77/0.5元"},
+      {"EPS为0.5/077元", "EPS为0.5/0.77元"},
+      {"EPS为77/0.5元", "EPS为0.7/0.5元"},
+      {"EPS为0,5/0,7元", "EPS为0.5/0.7元"},
+      // Lists of three figures.
+      {"利润2.23亿、2.8亿、33亿元", "利润2.23/2.8/33亿"},
+      {"0.5|0.7|0.9元", "0.5/0.7/0.9元"},
+      {"0.5元/股、0.7元/股和0.9元/股", "0.5/0.7/0.9元"},
+      {"0.6、0.8以及1.0元", "0.6/0.8/1.0元"},
+      {"0.6元、0.8元以及1.0元", "0.6/0.8元以及1.0元"},
+      // A revised forecast follows "年EPS" directly; two single-year statements join.
+      {"2017-2019年EPS为0.5/0.7/0.9元，上调至0.6/0.8/1.0元", "2017-2019年EPS调至0.6/0.8/1.0元"},
+      {"2017年EPS0.77元，2018年EPS1.03元", "2017-2018年EPS为0.77/1.03"},
+      // A replacement that forms the searched text anew is replaced again.
+      {"万元元", "万"},
+      {"1.业内点评】【2017-09-30】【出处】甲乙证券丙丁科技(600000)2017年三季报点评:Q3业绩持续超"
+       "预期，利润2.23亿、2.8亿、33亿元，预计2017-2019年EPS分别为0.5元、0.7元和0.9元，维持买入评级",
+       "1.业内点评】【2017-09-30】【出处】甲乙证券丙丁科技2017年三季报点评:Q3业绩持续超预期，利润2."
+       "23/2.8/33亿，预计2017-2019年EPS分别为0.5/0.7/0.9元，维持买入评级"},
+  };
+  for (const Case& c : cases) expectRewrites(c);
+}
+
+// The digits after a decimal point or comma are the fraction of a figure, never a year or a
+// figure of their own, however the "/" list around them looks.
+TEST(NormalizeEpsText, LeavesTheFractionOfADecimalFigureAlone) {
+  const Case cases[] = {
+      {"预计2017-2019年对应EPS为0.77元、1.03元和1.38元",
+       "预计2017-2019年对应EPS为0.77/1.03/1.38元"},
+      {"0.12元、0.15元和0.18元", "0.12/0.15/0.18元"},
+      {"2017-2019年EPS为0.21/0.25/0.29元", "2017-2019年EPS为0.21/0.25/0.29元"},
+      {"0,55/0,75元", "0.55/0.75元"},
+      {"EPS为0,5,0/0.7元", "EPS为0,5,0/0.7元"},
+      // Not taken for years or ranges either.
+      {"EPS为0.12/15/18年", "EPS为0.12/0.5/0.8年"},
+      {"增速1.2017年至2019年", "增速1.2017年至2019年"},
+      {"PE为9.12-18倍", "PE为9.12-18倍"},
+      {"0.15-17年EPS为0.5/0.7/0.9元，上调至0.6/0.8/1.0元",
+       "0.15-17年EPS为0.5/0.7/0.9元，上调至0.6/0.8/1.0元"},
+  };
+  for (const Case& c : cases) expectRewrites(c);
+}
+
+// 夾 is 0x8A 0x41 and 詜 is 0xD4 0x7C in GBK: their second bytes are "A" and "|".
+constexpr std::string_view kLetterTrailed = "夾";
+constexpr std::string_view kBarTrailed = "詜";
+
+TEST(NormalizeEpsText, MatchesByteByByte) {
+  ASSERT_EQ(kLetterTrailed, "\x8a\x41");
+  ASSERT_EQ(kBarTrailed, "\xd4\x7c");
+  const Case cases[] = {
+      // A letter as second byte is a word byte, so no word boundary before the digits.
+      {"预计2017、2018、2019年", "预计2017-2019年"},
+      {"夾2017、2018、2019年", "夾2017、2018、2019年"},
+      {"EPS为夾077/0.5元", "EPS为夾077/0.5元"},
+      // "|" is a unit and a separator byte, also as the second byte of a character.
+      {"0.5|、0.7|和0.9|", "0.5/0.7/0.9|"},
+      {"0.5詜、0.7、0.9元", "0.5/0.7/0.9元"},
+      {"0.5、0.7、0.9詜", "0.5/0.7/0.9詜"},
+      // "(年)*" repeats the whole character; "年年" after a year is taken whole.
+      {"2017年年-2019年年", "2017-2019年"},
+  };
+  for (const Case& c : cases) expectRewrites(c);
+}
+
+}  // namespace
