@@ -1,0 +1,97 @@
+#include "fetch/http_client.h"
+
+#include <curl/curl.h>
+
+#include <string_view>
+
+namespace {
+
+constexpr long kMaxRedirects = 5;
+constexpr long kStallBytesPerSecond = 1;
+
+// What the callbacks learn while libcurl runs the exchange.
+struct Exchange {
+  CURL* handle;
+  uint64_t maxBodyBytes;
+  HttpResponse* response;
+  bool statusLineSeen = false;  // of the latest response: redirects and 1xx start again
+  bool headerComplete = false;
+};
+
+size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  const std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    exchange->statusLineSeen = true;
+    exchange->headerComplete = false;
+  } else if (line == "\r\n" || line == "\n") {
+    exchange->headerComplete = true;
+  }
+  return size * count;
+}
+
+// Taking fewer bytes than offered makes libcurl end the exchange.
+size_t onBodyBytes(char* data, size_t size, size_t count, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  curl_off_t announced = -1;
+  curl_easy_getinfo(exchange->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  if (announced < 0 || static_cast<uint64_t>(announced) > exchange->maxBodyBytes) return 0;
+  exchange->response->body.append(data, size * count);
+  return size * count;
+}
+
+// libcurl reads "http:///path" as the host "path"; such an address has no host at all.
+bool hasHost(std::string_view url) {
+  const size_t schemeEnd = url.find("://");
+  if (schemeEnd == std::string_view::npos) return false;
+  const size_t hostAt = schemeEnd + 3;
+  return hostAt < url.size() && url[hostAt] != '/' && url[hostAt] != '?' && url[hostAt] != '#';
+}
+
+}  // namespace
+
+HttpSession::HttpSession(const std::string& userAgent) : handle_(curl_easy_init()) {
+  if (!handle_) return;
+  // Without CURLOPT_PROXY libcurl takes the proxy from the environment.
+  curl_easy_setopt(handle_, CURLOPT_USERAGENT, userAgent.c_str());
+  curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
+}
+
+HttpSession::~HttpSession() {
+  if (handle_) curl_easy_cleanup(handle_);
+}
+
+HttpResponse HttpSession::get(const std::string& url, const HttpTimeLimits& limits,
+                              uint64_t maxBodyBytes) {
+  HttpResponse response;
+  if (!handle_ || !hasHost(url)) return response;
+  Exchange exchange{handle_, maxBodyBytes, &response};
+  curl_easy_setopt(handle_, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle_, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, limits.connectMillis);
+  curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, limits.totalMillis);
+  curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+  curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+  curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, onHeaderLine);
+  curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &exchange);
+  curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, onBodyBytes);
+  curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &exchange);
+
+  const CURLcode result = curl_easy_perform(handle_);
+
+  // libcurl stops at a header field it refuses before passing the line on.
+  response.answered =
+      exchange.headerComplete || (exchange.statusLineSeen && result == CURLE_WEIRD_SERVER_REPLY);
+  if (!response.answered) return response;
+  curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &response.status);
+  curl_off_t announced = -1;
+  curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  if (exchange.headerComplete && announced >= 0) {
+    response.contentLength = static_cast<uint64_t>(announced);
+  }
+  response.bodyComplete = result == CURLE_OK && response.contentLength &&
+                          response.body.size() == *response.contentLength;
+  return response;
+}

@@ -1,0 +1,126 @@
+#include "support/loopback_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr size_t kMaxRequestHeadBytes = 64 * 1024;
+constexpr std::string_view kHeadEnd = "\r\n\r\n";
+
+// Waits until fd is readable or the stop pipe fires; false on stop.
+bool waitReadable(int fd, int stopFd) {
+  pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+  while (true) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (fds[1].revents) return false;
+    if (fds[0].revents) return true;
+  }
+}
+
+void sendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+LoopbackServer::LoopbackServer(ReplyScript script) : script_(std::move(script)) {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  if (listener_ < 0 || pipe(stopPipe_) != 0 ||
+      bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener_, 16) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return;
+  }
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this] { serve(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+  if (thread_.joinable()) {
+    const char stop = 's';
+    while (write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
+    }
+    thread_.join();
+  }
+  for (int fd : {listener_, stopPipe_[0], stopPipe_[1]}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+std::string LoopbackServer::host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+std::vector<std::string> LoopbackServer::requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+void LoopbackServer::serve() {
+  std::vector<int> held;
+  while (waitReadable(listener_, stopPipe_[0])) {
+    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection >= 0) answer(connection, held);
+  }
+  for (int fd : held) close(fd);
+}
+
+void LoopbackServer::answer(int connection, std::vector<int>& held) {
+  std::string head;
+  char buffer[4096];
+  while (head.find(kHeadEnd) == std::string::npos && head.size() < kMaxRequestHeadBytes) {
+    if (!waitReadable(connection, stopPipe_[0])) break;
+    const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    head.append(buffer, static_cast<size_t>(n));
+  }
+  const size_t end = head.find(kHeadEnd);
+  if (end == std::string::npos) {
+    close(connection);
+    return;
+  }
+  head.resize(end + kHeadEnd.size());
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.push_back(head);
+  }
+  const ScriptedReply reply = script_(head);
+  sendAll(connection, reply.bytes);
+  if (reply.holdOpen) {
+    held.push_back(connection);
+    return;
+  }
+  shutdown(connection, SHUT_WR);
+  close(connection);
+}
+
+std::string requestTarget(std::string_view requestHead) {
+  const size_t from = requestHead.find(' ');
+  if (from == std::string_view::npos) return "";
+  const size_t to = requestHead.find(' ', from + 1);
+  if (to == std::string_view::npos) return "";
+  return std::string(requestHead.substr(from + 1, to - from - 1));
+}
+
+ScriptedReply pageReply(std::string_view body) {
+  return {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+          "\r\nContent-Type: text/html\r\n\r\n" + std::string(body)};
+}
