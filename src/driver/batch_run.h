@@ -1,0 +1,8 @@
+// The whole run over the code list: each code's page file is read, cut into note items and
+// decoded; accepted notes print as comma-separated lines, rejected ones print the reason.
+// After the last code the run waits for a key and prints all accepted lines once more.
+#pragma once
+
+#include "driver/settings.h"
+
+void runBatch(const Settings& settings);
