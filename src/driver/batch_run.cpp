@@ -6,6 +6,8 @@
 
 #include "decode/item_decoder.h"
 #include "decode/report_record.h"
+#include "fetch/page_download.h"
+#include "fetch/stock_url.h"
 #include "text/console.h"
 #include "text/pause.h"
 #include "text/text_file.h"
@@ -51,6 +53,8 @@ void runBatch(const Settings& settings) {
       continue;
     }
     const std::string pageFile = settings.pageFilePrefix + code + std::string(kPageFileSuffix);
+    // A failed download leaves the page file of an earlier run, which is read instead.
+    downloadPage(makeStockUrl(settings.host, code), pageFile);
     const std::vector<std::string> pageLines = readTextLines(pageFile);
     if (pageLines.empty()) {
       consoleLine(std::string(kSkippedPageMessage) + pageFile);

@@ -1,4 +1,5 @@
-// The built program run end to end over stored page files, its whole output compared.
+// The built program run end to end over stored page files, its whole output compared. No
+// server is set, so every download fails with "error open url" and the stored pages are read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@ namespace {
 
 const std::string kSeparatorLine = "────────────────────";
 const std::string kPause = "请按任意键继续. . .\n";
+const std::string kNoServer = "error open url\n";
 
 const std::string kAcceptedNote =
     "1.业内点评】【2017-09-30】【出处】甲乙证券丙丁科技(600000)2017年三季报点评:Q3业绩持续超预期，"
@@ -22,10 +24,11 @@ const std::string kWebNote =
 const std::string kNoEpsNote =
     "3.业内点评】【2017-07-12】【出处】壬癸证券丙丁科技(600000)深度报告:公司是国内领先的平台型企业，"
     "渠道优势明显，维持买入评级";
+// The item ends with the separator line that closed it.
 const std::string kNoEpsMessage =
     "decodeGEXX因getEps不能取数跳出:\n"
     "3.业内点评】【2017-07-12】【出处】壬癸证券丙丁科技深度报告:公司是国内领先的平台型企业，"
-    "渠道优势明显，维持买入评级\n";
+    "渠道优势明显，维持买入评级" + kSeparatorLine + "\n";
 
 // A page as the download stores it: CR LF line ends, the notes separated by lines of ─.
 std::string page(std::initializer_list<std::string> notes) {
@@ -64,9 +67,10 @@ TEST_F(BatchRun, PrintsEachCodesBlockThenAllAcceptedLinesAfterThePause) {
   writePage("600000", page({kAcceptedNote, kWebNote, kNoEpsNote}));
   writePage("000002", toCrLf("<html>\n" + kAcceptedNote + "\n</html>\n"));  // no separator
   const std::string accepted = "600000" + kAcceptedFields;
-  const std::string block600000 =
-      "非研报类出处跳过!\n" + kNoEpsMessage + "\n" + pageFile("600000") + "\n" + accepted + "\n";
-  expectOutput(block600000 + pageFile("000002") + "\n\n" + "未能打开拟读入的文本文件: " +
+  const std::string block600000 = kNoServer + "非研报类出处跳过!\n" + kNoEpsMessage + "\n" +
+                                  pageFile("600000") + "\n" + accepted + "\n";
+  expectOutput(block600000 + kNoServer + pageFile("000002") + "\n\n" + kNoServer +
+               "未能打开拟读入的文本文件: " +
                pageFile("300001") + "\n" + kPause + "已跳过未能下载的文件:" + pageFile("300001") +
                "\n" + block600000 + kPause + accepted + accepted + "\n");
 }
@@ -83,14 +87,14 @@ TEST_F(BatchRun, AMissingCodeListIsReportedOnce) {
 TEST_F(BatchRun, WhenEveryNoteIsRejectedTheFinalPrintIsOneEmptyLine) {
   writeCodes("600000\n");
   writePage("600000", page({kWebNote}));
-  expectOutput("非研报类出处跳过!\n" + pageFile("600000") + "\n\n" + kPause + "\n");
+  expectOutput(kNoServer + "非研报类出处跳过!\n" + pageFile("600000") + "\n\n" + kPause + "\n");
 }
 
 TEST_F(BatchRun, ACodeThatWouldNameAFileElsewhereIsSkipped) {
   writeCodes("../600000\n600000\n");
   writePage("600000", page({kAcceptedNote}));
   const std::string accepted = "600000" + kAcceptedFields;
-  expectOutput("已跳过不能用作文件名的股票代码:../600000\n" + pageFile("600000") + "\n" + accepted +
+  expectOutput("已跳过不能用作文件名的股票代码:../600000\n" + kNoServer + pageFile("600000") + "\n" + accepted +
                "\n" + kPause + accepted + "\n");
 }
 
