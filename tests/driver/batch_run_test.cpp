@@ -1,9 +1,12 @@
-// The built program run end to end over stored page files, its whole output compared. No
-// server is set, so every download fails with "error open url" and the stored pages are read.
+// The built program run end to end, its whole output compared: over stored page files with no
+// server set (every download fails with "error open url" and the stored pages are read), and
+// against a loopback server that serves the pages.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
+#include "support/loopback_server.h"
 #include "support/program_run.h"
 #include "text/text_file.h"
 
@@ -46,12 +49,18 @@ class BatchRun : public testing::Test {
   std::string pageFile(const std::string& code) const {
     return folder_.file("stk" + code + ".txt");
   }
-  ProgramRun run() const {
-    return runProgram(folder_.path(), {{"EPSHARVEST_CODES", folder_.file("codes.txt")},
-                                       {"EPSHARVEST_PAGES", folder_.file("stk")}});
+  ProgramRun run(const std::string& host = "") const {
+    std::map<std::string, std::string> environment = {
+        {"EPSHARVEST_CODES", folder_.file("codes.txt")}, {"EPSHARVEST_PAGES", folder_.file("stk")}};
+    if (!host.empty()) {
+      environment["EPSHARVEST_HOST"] = host;
+      // A proxy in the developer's environment must not take the loopback traffic.
+      environment["no_proxy"] = "127.0.0.1";
+    }
+    return runProgram(folder_.path(), environment);
   }
-  void expectOutput(const std::string& want) const {
-    const ProgramRun done = run();
+  void expectOutput(const std::string& want, const std::string& host = "") const {
+    const ProgramRun done = run(host);
     EXPECT_EQ(done.exitStatus, 0);
     EXPECT_EQ(done.errors, "");
     EXPECT_EQ(done.output, want) << "got:\n"
@@ -111,6 +120,47 @@ TEST_F(BatchRun, BadBytesInAPageDoNotStopTheRun) {
   const std::string tail = pageFile("000002") + "\n" + accepted + "\n" + kPause + accepted + "\n";
   ASSERT_GE(done.output.size(), tail.size());
   EXPECT_EQ(done.output.substr(done.output.size() - tail.size()), tail);
+}
+
+// The server knows 600000 and 300001 (whose page comes with Flag=16) and answers 404 to every
+// other address; 000002 has a page stored by an earlier run, which the 404 leaves in place.
+TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
+  const std::string served600000 = "<html><body><br>" + kAcceptedNote + "&nbsp;<br>" +
+                                   kSeparatorLine + "<br>" + kWebNote + "<br>" + kSeparatorLine +
+                                   "<br></body></html>";
+  const std::string served300001 = "<br>&nbsp;" + kNoEpsNote + "<br>" + kSeparatorLine;
+  LoopbackServer server([&](const std::string& head) {
+    const std::string target = requestTarget(head);
+    if (target == "/stock/main.asp?StockCode=600000&Flag=7") return pageReply(served600000);
+    if (target == "/stock/main.asp?StockCode=300001&Flag=16") return pageReply(served300001);
+    return ScriptedReply{"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"};
+  });
+  writeCodes("600000\r\n 300001 \r\n123456\r\n000002\r\n");
+  writePage("000002", page({kAcceptedNote}));
+
+  const std::string address = "http://" + server.host() + "/stock/main.asp?StockCode=";
+  const std::string accepted600000 = "600000" + kAcceptedFields;
+  const std::string accepted000002 = "000002" + kAcceptedFields;
+  expectOutput(address + "600000&Flag=7抓取成功!\n" + "非研报类出处跳过!\n" + pageFile("600000") +
+                   "\n" + accepted600000 + "\n" +
+               address + "300001&Flag=16抓取成功!\n" + kNoEpsMessage + "\n" + pageFile("300001") +
+                   "\n\n" +
+               "error http status 404\n" + "未能打开拟读入的文本文件: " + pageFile("123456") + "\n" +
+                   kPause + "已跳过未能下载的文件:" + pageFile("123456") + "\n" +
+               "error http status 404\n" + pageFile("000002") + "\n" + accepted000002 + "\n" +
+               kPause + accepted600000 + accepted000002 + "\n",
+               server.host());
+
+  EXPECT_EQ(readBytes(pageFile("600000")),
+            "<html><body>\r\n" + kAcceptedNote + "\r\n" + kSeparatorLine + "\r\n" + kWebNote +
+                "\r\n" + kSeparatorLine + "\r\n</body></html>");
+  EXPECT_EQ(readBytes(pageFile("000002")), page({kAcceptedNote}));
+  std::vector<std::string> targets;
+  for (const std::string& head : server.requests()) targets.push_back(requestTarget(head));
+  EXPECT_EQ(targets, (std::vector<std::string>{"/stock/main.asp?StockCode=600000&Flag=7",
+                                               "/stock/main.asp?StockCode=300001&Flag=16",
+                                               "/stock/main.asp?StockCode=123456&Flag=7",
+                                               "/stock/main.asp?StockCode=000002&Flag=7"}));
 }
 
 }  // namespace
