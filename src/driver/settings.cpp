@@ -1,5 +1,8 @@
 #include "driver/settings.h"
 
+#include <charconv>
+#include <string_view>
+
 #ifndef EPSHARVEST_DEFAULT_HOST
 #define EPSHARVEST_DEFAULT_HOST ""
 #endif
@@ -9,10 +12,21 @@ namespace {
 constexpr const char* kDefaultCodeListPath = "c:/ab.txt";
 constexpr const char* kDefaultPageFilePrefix = "c:/stk";
 constexpr const char* kDefaultHost = EPSHARVEST_DEFAULT_HOST;
+constexpr int kDefaultJobs = 1;
+constexpr int kMaxJobs = 64;
 
 std::string valueOr(const EnvironmentLookup& lookup, const char* name, const char* fallback) {
   const char* value = lookup(name);
   return (value && *value) ? value : fallback;
+}
+
+int jobsFrom(const char* value) {
+  if (!value) return kDefaultJobs;
+  const std::string_view text(value);
+  int jobs = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+  const bool whole = error == std::errc() && end == text.data() + text.size();
+  return (whole && jobs >= 1 && jobs <= kMaxJobs) ? jobs : kDefaultJobs;
 }
 
 }  // namespace
@@ -22,5 +36,6 @@ Settings readSettings(const EnvironmentLookup& lookup) {
   settings.codeListPath = valueOr(lookup, "EPSHARVEST_CODES", kDefaultCodeListPath);
   settings.pageFilePrefix = valueOr(lookup, "EPSHARVEST_PAGES", kDefaultPageFilePrefix);
   settings.host = valueOr(lookup, "EPSHARVEST_HOST", kDefaultHost);
+  settings.jobs = jobsFrom(lookup("EPSHARVEST_JOBS"));
   return settings;
 }

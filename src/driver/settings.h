@@ -1,5 +1,6 @@
-// The program's settings: where the code list and the page files are, and which server
-// serves the pages. Read once in main from the environment and handed down.
+// The program's settings: where the code list and the page files are, which server serves
+// the pages and how many downloads may run at once. Read once in main from the environment
+// and handed down.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@ struct Settings {
   std::string codeListPath;    // one stock code per line
   std::string pageFilePrefix;  // page file = prefix + code + ".txt"
   std::string host;            // the stock-information server; empty means no download
+  int jobs = 1;                // downloads at once; 1 fetches each page just before reading it
 };
 
 // Looks a variable up and gives its value, or nullptr when it is not set.
@@ -16,5 +18,6 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 
 // The defaults, each overridden by its variable when that is set and not empty:
 // EPSHARVEST_CODES ("c:/ab.txt"), EPSHARVEST_PAGES ("c:/stk"), EPSHARVEST_HOST (the
-// host the program was built with, usually none).
+// host the program was built with, usually none), EPSHARVEST_JOBS (1). A jobs value that is
+// not a plain decimal count from 1 to 64 counts as 1.
 Settings readSettings(const EnvironmentLookup& lookup);

@@ -1,0 +1,87 @@
+#include "driver/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// An environment that holds exactly the given variables.
+EnvironmentLookup environmentOf(const std::map<std::string, std::string>& variables) {
+  return [variables](const char* name) -> const char* {
+    const auto found = variables.find(name);
+    return found == variables.end() ? nullptr : found->second.c_str();
+  };
+}
+
+TEST(ReadSettings, JobsAreAPlainCountFromOneTo64AndAnythingElseIsOne) {
+  struct Case {
+    const char* value;  // nullptr: EPSHARVEST_JOBS not set
+    int wantJobs;
+  };
+  const Case cases[] = {
+      // unset, or empty, which counts as unset
+      {nullptr, 1},
+      {"", 1},
+      // counts from 1 to 64
+      {"1", 1},
+      {"2", 2},
+      {"8", 8},
+      {"64", 64},
+      {"08", 8},
+      // out of range
+      {"0", 1},
+      {"00", 1},
+      {"65", 1},
+      {"100", 1},
+      {"99999999999999999999", 1},
+      {"-1", 1},
+      {"-8", 1},
+      // not a plain decimal count
+      {"+8", 1},
+      {" 8", 1},
+      {"8 ", 1},
+      {"8x", 1},
+      {"8.0", 1},
+      {"eight", 1},
+      {"0x10", 1},
+      {"1e1", 1},
+  };
+  const Settings defaults = readSettings(environmentOf({}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? std::string("\"") + c.value + "\"" : "unset");
+    std::map<std::string, std::string> variables = {{"EPSHARVEST_HOST", "quotes.example"}};
+    if (c.value) variables["EPSHARVEST_JOBS"] = c.value;
+    const Settings got = readSettings(environmentOf(variables));
+    EXPECT_EQ(got.jobs, c.wantJobs);
+    // A bad value has no effect beyond its own setting.
+    EXPECT_EQ(got.host, "quotes.example");
+    EXPECT_EQ(got.codeListPath, defaults.codeListPath);
+    EXPECT_EQ(got.pageFilePrefix, defaults.pageFilePrefix);
+  }
+}
+
+TEST(ReadSettings, EachPathAndTheHostComeFromTheirVariableWhenItIsNotEmpty) {
+  const Settings defaults = readSettings(environmentOf({}));
+  EXPECT_EQ(defaults.codeListPath, "c:/ab.txt");
+  EXPECT_EQ(defaults.pageFilePrefix, "c:/stk");
+  EXPECT_EQ(defaults.jobs, 1);
+
+  const Settings set = readSettings(environmentOf({{"EPSHARVEST_CODES", "/lists/codes.txt"},
+                                                   {"EPSHARVEST_PAGES", "/pages/stk"},
+                                                   {"EPSHARVEST_HOST", "127.0.0.1:8080"},
+                                                   {"EPSHARVEST_JOBS", "8"}}));
+  EXPECT_EQ(set.codeListPath, "/lists/codes.txt");
+  EXPECT_EQ(set.pageFilePrefix, "/pages/stk");
+  EXPECT_EQ(set.host, "127.0.0.1:8080");
+  EXPECT_EQ(set.jobs, 8);
+
+  const Settings empty = readSettings(
+      environmentOf({{"EPSHARVEST_CODES", ""}, {"EPSHARVEST_PAGES", ""}, {"EPSHARVEST_HOST", ""}}));
+  EXPECT_EQ(empty.codeListPath, defaults.codeListPath);
+  EXPECT_EQ(empty.pageFilePrefix, defaults.pageFilePrefix);
+  EXPECT_EQ(empty.host, defaults.host);
+}
+
+}  // namespace
