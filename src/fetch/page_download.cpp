@@ -19,33 +19,36 @@ constexpr std::string_view kBodyBrokenLine = "error to read file";
 constexpr std::string_view kHttpErrorPrefix = "error http status ";
 constexpr std::string_view kUnwritableLine = "error to write file";
 
-int report(DownloadStatus status, std::string_view line) {
-  consoleLine(line);
-  return status;
-}
-
 bool isSuccess(long httpStatus) { return httpStatus >= 200 && httpStatus < 300; }
 
 }  // namespace
 
 int downloadPage(const std::string& url, const std::string& path, const HttpTimeLimits& limits) {
+  const PageDownload done = fetchPage(url, path, limits);
+  consoleLine(done.consoleLine);
+  return done.status;
+}
+
+PageDownload fetchPage(const std::string& url, const std::string& path,
+                       const HttpTimeLimits& limits) {
   HttpSession session{std::string(kUserAgent)};
-  if (!session.isOpen()) return report(kNoSession, kNoSessionLine);
+  if (!session.isOpen()) return {kNoSession, std::string(kNoSessionLine)};
   HttpResponse response = session.get(url, limits, kMaxPageBytes);
-  if (!response.answered) return report(kNoResponse, kNoResponseLine);
+  if (!response.answered) return {kNoResponse, std::string(kNoResponseLine)};
   if (!isSuccess(response.status)) {
-    return report(kHttpError, std::string(kHttpErrorPrefix) + std::to_string(response.status));
+    return {kHttpError, std::string(kHttpErrorPrefix) + std::to_string(response.status)};
   }
   if (!response.contentLength || *response.contentLength > kMaxPageBytes) {
-    return report(kNoLength, kNoLengthLine);
+    return {kNoLength, std::string(kNoLengthLine)};
   }
-  if (!response.bodyComplete) return report(kBodyBroken, kBodyBrokenLine);
+  if (!response.bodyComplete) return {kBodyBroken, std::string(kBodyBrokenLine)};
 
   std::string page = std::move(response.body);
   replaceAll(page, "<br>", "\n");
   replaceAll(page, "&nbsp;", "");
   std::string err;
-  if (!writeFileReplacing(path, toCrLf(page), &err))
-    return report(kPageUnwritable, kUnwritableLine);
-  return report(kPageStored, url + std::string(kStoredSuffix));
+  if (!writeFileReplacing(path, toCrLf(page), &err)) {
+    return {kPageUnwritable, std::string(kUnwritableLine)};
+  }
+  return {kPageStored, url + std::string(kStoredSuffix)};
 }

@@ -24,9 +24,20 @@ enum DownloadStatus : int {
   kPageUnwritable = 6,  // "error to write file"
 };
 
-// Downloads url and stores the cleaned page at path; returns a DownloadStatus. Pages over
-// 64 MiB are refused. On every failure the page file stays as it was. Tests pass shorter
-// limits.
+// Downloads url and stores the cleaned page at path; returns a DownloadStatus and prints its
+// console line. Pages over 64 MiB are refused. On every failure the page file stays as it
+// was. Tests pass shorter limits.
 //   downloadPage(makeStockUrl(host, "600000"), "c:/stk600000.txt")
 int downloadPage(const std::string& url, const std::string& path,
                  const HttpTimeLimits& limits = kPageTimeLimits);
+
+// What one download did: its DownloadStatus and the console line that reports it.
+struct PageDownload {
+  int status;
+  std::string consoleLine;  // without the line end
+};
+
+// Does what downloadPage does but gives the console line back instead of printing it, so that
+// a download run on another thread has its line printed in its place in the run.
+PageDownload fetchPage(const std::string& url, const std::string& path,
+                       const HttpTimeLimits& limits = kPageTimeLimits);
