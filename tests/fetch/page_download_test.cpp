@@ -5,13 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 #include "fetch/stock_url.h"
 #include "support/loopback_server.h"
 #include "support/program_run.h"
+#include "support/scoped_variable.h"
 
 using namespace std::string_literals;
 
@@ -24,26 +23,6 @@ constexpr HttpTimeLimits kTestLimits{
 constexpr HttpTimeLimits kShortTotal{.connectMillis = 5000, .stallSeconds = 10, .totalMillis = 300};
 constexpr HttpTimeLimits kShortStall{
     .connectMillis = 5000, .stallSeconds = 1, .totalMillis = 10000};
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // Serves the replies in order, the last one to every further request.
 ReplyScript inOrder(std::vector<ScriptedReply> replies) {

@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 namespace {
 
@@ -26,12 +28,25 @@ bool waitReadable(int fd, int stopFd) {
   }
 }
 
+// The stop pipe is never read, so once written it wakes every connection that waits on it.
+void waitForStop(int stopFd) {
+  pollfd fds[1] = {{stopFd, POLLIN, 0}};
+  while (poll(fds, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
 void sendAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void sleepMillis(int millis) {
+  timespec left{millis / 1000, (millis % 1000) * 1'000'000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
 
@@ -46,7 +61,7 @@ LoopbackServer::LoopbackServer(ReplyScript script) : script_(std::move(script)) 
   socklen_t length = sizeof address;
   if (listener_ < 0 || pipe(stopPipe_) != 0 ||
       bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener_, 16) != 0 ||
+      listen(listener_, SOMAXCONN) != 0 ||
       getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     return;
   }
@@ -73,16 +88,46 @@ std::vector<std::string> LoopbackServer::requests() const {
   return requests_;
 }
 
-void LoopbackServer::serve() {
-  std::vector<int> held;
-  while (waitReadable(listener_, stopPipe_[0])) {
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection >= 0) answer(connection, held);
-  }
-  for (int fd : held) close(fd);
+int LoopbackServer::peakConnections() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return peakWaiting_;
 }
 
-void LoopbackServer::answer(int connection, std::vector<int>& held) {
+void LoopbackServer::serve() {
+  while (waitReadable(listener_, stopPipe_[0])) {
+    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) continue;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      peakWaiting_ = std::max(peakWaiting_, ++waiting_);
+    }
+    joinFinishedConnections();
+    Connection& served = connections_.emplace_back();
+    served.thread = std::thread([this, connection, &served] {
+      answer(connection);
+      served.finished = true;
+    });
+  }
+  for (Connection& served : connections_) served.thread.join();
+}
+
+void LoopbackServer::joinFinishedConnections() {
+  for (auto it = connections_.begin(); it != connections_.end();) {
+    if (it->finished) {
+      it->thread.join();
+      it = connections_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void LoopbackServer::endWait() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  --waiting_;
+}
+
+void LoopbackServer::answer(int connection) {
   std::string head;
   char buffer[4096];
   while (head.find(kHeadEnd) == std::string::npos && head.size() < kMaxRequestHeadBytes) {
@@ -94,6 +139,7 @@ void LoopbackServer::answer(int connection, std::vector<int>& held) {
   }
   const size_t end = head.find(kHeadEnd);
   if (end == std::string::npos) {
+    endWait();
     close(connection);
     return;
   }
@@ -103,12 +149,15 @@ void LoopbackServer::answer(int connection, std::vector<int>& held) {
     requests_.push_back(head);
   }
   const ScriptedReply reply = script_(head);
+  if (reply.delayMillis > 0) sleepMillis(reply.delayMillis);
+  // Before the first byte goes out: the client cannot have seen the reply and moved on yet.
+  endWait();
   sendAll(connection, reply.bytes);
   if (reply.holdOpen) {
-    held.push_back(connection);
-    return;
+    waitForStop(stopPipe_[0]);
+  } else {
+    shutdown(connection, SHUT_WR);
   }
-  shutdown(connection, SHUT_WR);
   close(connection);
 }
 
@@ -118,6 +167,19 @@ std::string requestTarget(std::string_view requestHead) {
   const size_t to = requestHead.find(' ', from + 1);
   if (to == std::string_view::npos) return "";
   return std::string(requestHead.substr(from + 1, to - from - 1));
+}
+
+std::string requestedCode(std::string_view requestHead) {
+  constexpr std::string_view kParameter = "StockCode=";
+  const std::string target = requestTarget(requestHead);
+  const size_t from = target.find(kParameter);
+  if (from == std::string::npos) return "";
+  const size_t at = from + kParameter.size();
+  return target.substr(at, target.find('&', at) - at);
+}
+
+ScriptedReply notFoundReply() {
+  return {"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"};
 }
 
 ScriptedReply pageReply(std::string_view body) {

@@ -1,9 +1,12 @@
 // An HTTP server on 127.0.0.1 that answers with exact, scripted bytes, for tests and
-// benchmarks of the download. A thread serves one connection at a time: it reads the
-// request head, asks the script for the reply and sends it.
+// benchmarks of the download. Each connection is served on a thread of its own: it reads the
+// request head, asks the script for the reply and sends it. The script may therefore be
+// called on several threads at once.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -13,6 +16,7 @@
 struct ScriptedReply {
   std::string bytes;      // sent as they are, possibly a broken response
   bool holdOpen = false;  // keep the connection open afterwards, silent, until the server stops
+  int delayMillis = 0;    // waited before the reply is sent, as a slow server would
 };
 
 // Gives the reply to a request head (request line and header lines, up to the empty line).
@@ -29,12 +33,24 @@ class LoopbackServer {
   std::string host() const;
   int port() const { return port_; }
 
-  // The request heads received so far, in order.
+  // The request heads received so far, in the order they arrived.
   std::vector<std::string> requests() const;
 
+  // The most connections that were waiting for their reply at once, each counted from its
+  // acceptance until its reply goes out or it closes unanswered. A client that had no more
+  // than n connections open at any time never makes it more than n.
+  int peakConnections() const;
+
  private:
+  struct Connection {
+    std::thread thread;
+    std::atomic<bool> finished{false};
+  };
+
   void serve();
-  void answer(int connection, std::vector<int>& held);
+  void answer(int connection);
+  void endWait();  // a connection stops waiting for its reply
+  void joinFinishedConnections();
 
   ReplyScript script_;
   int listener_ = -1;
@@ -42,11 +58,20 @@ class LoopbackServer {
   int stopPipe_[2] = {-1, -1};
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
+  int waiting_ = 0;
+  int peakWaiting_ = 0;
+  std::list<Connection> connections_;  // of the accepting thread only
   std::thread thread_;
 };
 
 // The request target of a request head: "/stock/main.asp?StockCode=600000&Flag=7".
 std::string requestTarget(std::string_view requestHead);
 
+// The stock code a page request asks for: "600000" for "...?StockCode=600000&Flag=7".
+std::string requestedCode(std::string_view requestHead);
+
 // A whole 200 response with a Content-Length, closing the connection.
 ScriptedReply pageReply(std::string_view body);
+
+// A whole 404 response with a short body.
+ScriptedReply notFoundReply();

@@ -10,6 +10,7 @@ struct ProgramRun {
   std::string output;  // standard output, byte for byte
   std::string errors;  // standard error, which the program never writes to
   int exitStatus = -1;
+  long peakResidentKilobytes = 0;  // the most memory the program held in RAM at once
 };
 
 ProgramRun runProgram(const std::string& workingFolder,
