@@ -1,11 +1,13 @@
 #include "driver/batch_run.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "decode/item_decoder.h"
 #include "decode/report_record.h"
+#include "fetch/downloads_ahead.h"
 #include "fetch/page_download.h"
 #include "fetch/stock_url.h"
 #include "text/console.h"
@@ -23,6 +25,22 @@ constexpr std::string_view kUnusableCodeMessage = "已跳过不能用作文件�
 // name a file elsewhere than beside the other page files.
 bool isUsableInFileName(std::string_view code) {
   return code.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::string pageFileOf(const Settings& settings, const std::string& code) {
+  return settings.pageFilePrefix + code + std::string(kPageFileSuffix);
+}
+
+// The downloads of the run, one per code that can name a page file, in list order.
+std::vector<PageRequest> pageRequests(const Settings& settings,
+                                      const std::vector<std::string>& codes) {
+  std::vector<PageRequest> requests;
+  for (const std::string& code : codes) {
+    if (isUsableInFileName(code)) {
+      requests.push_back({makeStockUrl(settings.host, code), pageFileOf(settings, code)});
+    }
+  }
+  return requests;
 }
 
 // Decodes every note item of one page; gives the accepted lines, each ending in "\n".
@@ -46,15 +64,24 @@ void runBatch(const Settings& settings) {
   const std::vector<std::string> codes = readTextLines(settings.codeListPath);
   if (codes.empty()) return;
 
+  // With one job each page is downloaded just before it is read. With more, the downloads
+  // run ahead on their own threads, but each one's line is printed here, in its code's place.
+  std::optional<DownloadsAhead> ahead;
+  if (settings.jobs > 1) ahead.emplace(pageRequests(settings, codes), settings.jobs);
+
   std::string runLines;
   for (const std::string& code : codes) {
     if (!isUsableInFileName(code)) {
       consoleLine(std::string(kUnusableCodeMessage) + code);
       continue;
     }
-    const std::string pageFile = settings.pageFilePrefix + code + std::string(kPageFileSuffix);
+    const std::string pageFile = pageFileOf(settings, code);
     // A failed download leaves the page file of an earlier run, which is read instead.
-    downloadPage(makeStockUrl(settings.host, code), pageFile);
+    if (ahead) {
+      consoleLine(ahead->next().consoleLine);
+    } else {
+      downloadPage(makeStockUrl(settings.host, code), pageFile);
+    }
     const std::vector<std::string> pageLines = readTextLines(pageFile);
     if (pageLines.empty()) {
       consoleLine(std::string(kSkippedPageMessage) + pageFile);

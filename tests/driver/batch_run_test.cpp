@@ -3,8 +3,16 @@
 // against a loopback server that serves the pages.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "support/loopback_server.h"
 #include "support/program_run.h"
@@ -49,9 +57,10 @@ class BatchRun : public testing::Test {
   std::string pageFile(const std::string& code) const {
     return folder_.file("stk" + code + ".txt");
   }
-  ProgramRun run(const std::string& host = "") const {
+  ProgramRun run(const std::string& host = "", const std::string& jobs = "") const {
     std::map<std::string, std::string> environment = {
         {"EPSHARVEST_CODES", folder_.file("codes.txt")}, {"EPSHARVEST_PAGES", folder_.file("stk")}};
+    if (!jobs.empty()) environment["EPSHARVEST_JOBS"] = jobs;
     if (!host.empty()) {
       environment["EPSHARVEST_HOST"] = host;
       // A proxy in the developer's environment must not take the loopback traffic.
@@ -161,6 +170,169 @@ TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
                                                "/stock/main.asp?StockCode=300001&Flag=16",
                                                "/stock/main.asp?StockCode=123456&Flag=7",
                                                "/stock/main.asp?StockCode=000002&Flag=7"}));
+}
+
+// A note that decodes to a line of its own: the date differs from note to note.
+std::string acceptedNoteOn(int day) {
+  std::string note = kAcceptedNote;
+  const std::string date = "2017-09-30";
+  note.replace(note.find(date), date.size(),
+               "2017-09-" + std::string(day < 10 ? "0" : "") + std::to_string(day));
+  return note;
+}
+
+// A page as the server sends it: lines broken by <br>, each note closed by a separator line.
+std::string servedPage(const std::vector<std::string>& notes) {
+  std::string body = "<html><body><br>";
+  for (const std::string& note : notes) body += note + "&nbsp;<br>" + kSeparatorLine + "<br>";
+  return body + "</body></html>";
+}
+
+// Answers each code with its replies in turn, the last one to every further request, and 404
+// to codes it does not know; forget() starts every code over.
+class ChangingPages {
+ public:
+  void add(const std::string& code, std::vector<ScriptedReply> replies) { pages_[code] = replies; }
+  ScriptedReply reply(const std::string& requestHead) {
+    const std::string code = requestedCode(requestHead);
+    const auto found = pages_.find(code);
+    if (found == pages_.end()) return notFoundReply();
+    std::lock_guard<std::mutex> lock(mutex_);
+    const size_t n = requestsFor_[code]++;
+    return found->second[std::min(n, found->second.size() - 1)];
+  }
+  void forget() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requestsFor_.clear();
+  }
+
+ private:
+  std::map<std::string, std::vector<ScriptedReply>> pages_;  // not changed while serving
+  std::mutex mutex_;
+  std::map<std::string, size_t> requestsFor_;
+};
+
+size_t countOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Downloads end out of order (the server is slower for some codes), a code is listed twice
+// with a changed page the second time, another twice with a failed second download, and
+// every kind of failed download is there; the console must show the same bytes with 8 jobs
+// as with 1, and the page files must end the same.
+TEST_F(BatchRun, EightJobsPrintTheSameBytesAsOne) {
+  ChangingPages pages;
+  auto slowFor = [](int n) { return (n * 37) % 45; };
+  for (int n = 0; n < 22; ++n) {
+    const std::string code = std::to_string(600000 + n);
+    ScriptedReply reply =
+        pageReply(servedPage(n % 3 == 0 ? std::vector{acceptedNoteOn(n + 1), kWebNote, kNoEpsNote}
+                                        : std::vector{acceptedNoteOn(n + 1)}));
+    reply.delayMillis = slowFor(n);
+    pages.add(code, {reply});
+  }
+  ScriptedReply changed = pageReply(servedPage({kNoEpsNote, acceptedNoteOn(28)}));
+  pages.add("600003", {pageReply(servedPage({acceptedNoteOn(4)})), changed});
+  ScriptedReply slowFirst = pageReply(servedPage({acceptedNoteOn(6)}));
+  slowFirst.delayMillis = 80;
+  pages.add("600005", {slowFirst, notFoundReply()});
+  pages.add("300001", {pageReply(servedPage({kWebNote, acceptedNoteOn(29)}))});
+  pages.add("600021", {pageReply("<html>" + kAcceptedNote + "</html>")});  // no separator
+  pages.add("600020", {pageReply("")});
+  pages.add("600102", {{"HTTP/1.1 200 OK\r\nContent-Len"}});  // cut inside the header
+  pages.add("600103", {{""}});                                // closed without a reply
+  pages.add("600104", {{"HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\nshort"}});
+  pages.add("600105",
+            {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"}});
+  LoopbackServer server([&](const std::string& head) { return pages.reply(head); });
+
+  writeCodes(
+      "600000\n600001\n600002\n600003\n600004\n600003\n300001\n600100\n600101\n600102\n"
+      "600103\n600104\n600105\n../600000\nabcdef\n600005\n600006\n600005\n600007\n600008\n"
+      "600009\n600010\n600011\n600012\n600013\n600014\n600015\n600016\n600017\n600018\n"
+      "600019\n600020\n600021\n");
+  const std::string earlier600100 = page({acceptedNoteOn(11)});
+  auto pageFiles = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("stk")) files[name] = readBytes(entry.path().string());
+    }
+    return files;
+  };
+  auto runWithJobs = [&](const std::string& jobs) {
+    for (const auto& [name, bytes] : pageFiles()) std::filesystem::remove(folder_.file(name));
+    writePage("600100", earlier600100);  // left by an earlier run; 404 now
+    pages.forget();
+    const size_t requestsBefore = server.requests().size();
+    const ProgramRun done = run(server.host(), jobs);
+    EXPECT_EQ(done.exitStatus, 0);
+    EXPECT_EQ(done.errors, "");
+    const std::vector<std::string> heads = server.requests();
+    std::vector<std::string> targets;
+    for (size_t i = requestsBefore; i < heads.size(); ++i) {
+      targets.push_back(requestTarget(heads[i]));
+    }
+    std::sort(targets.begin(), targets.end());
+    return std::tuple{done.output, targets, pageFiles()};
+  };
+
+  const auto [oneJobOutput, oneJobTargets, oneJobFiles] = runWithJobs("1");
+  const auto [eightJobsOutput, eightJobsTargets, eightJobsFiles] = runWithJobs("8");
+
+  EXPECT_EQ(eightJobsOutput, oneJobOutput) << "8 jobs:\n"
+                                           << gbkToUtf8(eightJobsOutput) << "\n1 job:\n"
+                                           << gbkToUtf8(oneJobOutput);
+  EXPECT_EQ(eightJobsTargets, oneJobTargets);
+  EXPECT_EQ(eightJobsFiles, oneJobFiles);
+  EXPECT_LE(server.peakConnections(), 8);
+  // The run really met what it is meant to.
+  EXPECT_EQ(oneJobTargets.size(), 32u);
+  EXPECT_EQ(countOf(oneJobOutput, "抓取成功!"), 24u);
+  EXPECT_EQ(countOf(oneJobOutput, "error http status 404\n"), 4u);
+  EXPECT_EQ(countOf(oneJobOutput, "error open url\n"), 2u);
+  EXPECT_EQ(countOf(oneJobOutput, "error to read file\n"), 1u);
+  EXPECT_EQ(countOf(oneJobOutput, "error query info\n"), 1u);
+  EXPECT_EQ(countOf(oneJobOutput, "已跳过不能用作文件名的股票代码:../600000\n"), 1u);
+  EXPECT_EQ(countOf(oneJobOutput, "600003,2017-09-04,"), 2u);  // in its block and at the end
+  EXPECT_EQ(countOf(oneJobOutput, "600003,2017-09-28,"), 2u);
+  EXPECT_EQ(countOf(oneJobOutput, "600005,2017-09-06,"), 4u);  // read twice
+  EXPECT_EQ(countOf(oneJobOutput, "600100,2017-09-11,"), 2u);
+}
+
+// The first 8 requests are answered only when all 8 are waiting, so the run reaches 8
+// connections at once; a ninth would find them all still open.
+TEST_F(BatchRun, EightJobsNeverHoldMoreThanEightConnections) {
+  constexpr int kJobs = 8;
+  std::atomic<int> arrived{0};
+  LoopbackServer server([&](const std::string& head) {
+    if (++arrived <= kJobs) {
+      // Against a run that never gets there, give up after a while: the count then fails.
+      timespec start{};
+      clock_gettime(CLOCK_MONOTONIC, &start);
+      timespec now = start;
+      while (arrived < kJobs && now.tv_sec - start.tv_sec < 10) {
+        const timespec pause{0, 1'000'000};
+        nanosleep(&pause, nullptr);
+        clock_gettime(CLOCK_MONOTONIC, &now);
+      }
+    }
+    ScriptedReply reply = pageReply(servedPage({acceptedNoteOn(1)}) + requestedCode(head));
+    reply.delayMillis = 5;
+    return reply;
+  });
+  std::string codes;
+  for (int n = 0; n < 30; ++n) codes += std::to_string(600200 + n) + "\n";
+  writeCodes(codes);
+
+  const ProgramRun done = run(server.host(), std::to_string(kJobs));
+
+  EXPECT_EQ(done.exitStatus, 0);
+  EXPECT_EQ(countOf(done.output, "抓取成功!"), 30u);
+  EXPECT_EQ(server.requests().size(), 30u);
+  EXPECT_EQ(server.peakConnections(), kJobs);
 }
 
 }  // namespace
