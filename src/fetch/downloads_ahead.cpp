@@ -1,6 +1,7 @@
 #include "fetch/downloads_ahead.h"
 
 #include <algorithm>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 
@@ -29,7 +30,13 @@ DownloadsAhead::DownloadsAhead(std::vector<PageRequest> requests, int jobs,
       samePageBefore_(samePageBefore(requests_)),
       outcomes_(requests_.size()) {
   const size_t workers = std::min(jobs_, requests_.size());
-  for (size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { downloadInTurn(); });
+  for (size_t i = 0; i < workers; ++i) {
+    try {
+      workers_.emplace_back([this] { downloadInTurn(); });
+    } catch (const std::system_error&) {
+      break;  // the system's thread limit: fewer workers, or none and next() downloads
+    }
+  }
 }
 
 DownloadsAhead::~DownloadsAhead() {
@@ -46,6 +53,10 @@ PageDownload DownloadsAhead::next() {
   if (handedOut_ == requests_.size()) return {-1, ""};
   read_ = handedOut_;
   const size_t index = handedOut_++;
+  if (workers_.empty()) {
+    lock.unlock();
+    return fetchPage(requests_[index].url, requests_[index].path, limits_);
+  }
   changed_.notify_all();
   changed_.wait(lock, [&] { return outcomes_[index].has_value(); });
   PageDownload outcome = std::move(*outcomes_[index]);
