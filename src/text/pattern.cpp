@@ -3,6 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,10 +22,15 @@ constexpr uint32_t kHeapLimitKiB = 64 * 1024;
 constexpr size_t kJitStackStart = 64 * 1024;
 constexpr size_t kJitStackMax = 4 * 1024 * 1024;
 constexpr uint32_t kSharedOvectorPairs = 32;
+// Per thread, well over the number of the program's patterns; a pattern whose slot is taken
+// goes into one of the next few, so the program's constants never push each other out.
+constexpr size_t kFrontCacheSlots = 128;
+constexpr size_t kFrontCacheProbes = 8;
 
 struct CompiledPattern {
   pcre2_code* code = nullptr;
   uint32_t captureCount = 0;
+  bool jitCompiled = false;
 
   CompiledPattern() = default;
   CompiledPattern(const CompiledPattern&) = delete;
@@ -44,7 +51,8 @@ std::unique_ptr<CompiledPattern> compilePattern(std::string_view pattern) {
                                  &errorCode, &errorOffset, context);
   pcre2_compile_context_free(context);
   if (!compiled->code) return compiled;
-  pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);  // the interpreter serves without JIT
+  // The interpreter serves when JIT is not available.
+  compiled->jitCompiled = pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE) == 0;
   pcre2_pattern_info(compiled->code, PCRE2_INFO_CAPTURECOUNT, &compiled->captureCount);
   return compiled;
 }
@@ -75,6 +83,51 @@ class PatternCache {
 PatternCache& processPatternCache() {
   static PatternCache cache;
   return cache;
+}
+
+// The patterns a thread has used, found by the address and length of the pattern text and
+// confirmed by its bytes, so that a hit takes neither the lock nor a hash of the text. A
+// pattern built in a buffer that earlier held another one fails the confirmation and is
+// looked up in the process-wide cache like a new one. The entries point into that cache,
+// which never drops a pattern.
+class FrontCache {
+ public:
+  const CompiledPattern& get(std::string_view pattern) {
+    const size_t home = slotOf(pattern);
+    for (size_t probe = 0; probe < kFrontCacheProbes; ++probe) {
+      Slot& slot = slots_[(home + probe) % kFrontCacheSlots];
+      if (!slot.compiled) return fill(slot, pattern);
+      if (slot.data == pattern.data() && slot.text == pattern) return *slot.compiled;
+    }
+    return fill(slots_[home], pattern);  // the neighbourhood is full: the newcomer takes it
+  }
+
+ private:
+  struct Slot {
+    const char* data = nullptr;
+    std::string text;
+    const CompiledPattern* compiled = nullptr;
+  };
+
+  static size_t slotOf(std::string_view pattern) {
+    const auto address = reinterpret_cast<uintptr_t>(pattern.data());
+    return ((address >> 3) ^ (address >> 11) ^ pattern.size()) % kFrontCacheSlots;
+  }
+
+  static const CompiledPattern& fill(Slot& slot, std::string_view pattern) {
+    const CompiledPattern& compiled = processPatternCache().get(pattern);
+    slot.data = pattern.data();
+    slot.text.assign(pattern);
+    slot.compiled = &compiled;
+    return compiled;
+  }
+
+  std::array<Slot, kFrontCacheSlots> slots_;
+};
+
+const CompiledPattern& cachedPattern(std::string_view pattern) {
+  thread_local FrontCache front;
+  return front.get(pattern);
 }
 
 // What one thread needs to run matches: the limits, its own JIT stack and match data
@@ -131,7 +184,7 @@ void forEachMatch(std::string_view text, std::string_view pattern, OnMatch onMat
     fresh = compilePattern(pattern);
     compiled = fresh.get();
   } else {
-    compiled = &processPatternCache().get(pattern);
+    compiled = &cachedPattern(pattern);
   }
   if (!compiled->code) return;
 
@@ -148,8 +201,13 @@ void forEachMatch(std::string_view text, std::string_view pattern, OnMatch onMat
   PCRE2_SIZE offset = 0;
   uint32_t options = 0;
   while (offset <= text.size()) {
-    int rc = pcre2_match(compiled->code, subject, text.size(), offset, options, data,
-                         resources.context());
+    // Straight into the JIT code where it serves, past the checks pcre2_match repeats at
+    // every call; the search after an empty match needs the interpreter's anchoring.
+    int rc = compiled->jitCompiled && options == 0
+                 ? pcre2_jit_match(compiled->code, subject, text.size(), offset, options, data,
+                                   resources.context())
+                 : pcre2_match(compiled->code, subject, text.size(), offset, options, data,
+                               resources.context());
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
       rc = pcre2_match(compiled->code, subject, text.size(), offset, options | PCRE2_NO_JIT, data,
                        resources.context());
@@ -217,20 +275,43 @@ std::string regexFirstMatch(std::string_view text, std::string_view pattern) {
   return first;
 }
 
-std::string regexReplace(std::string_view text, std::string_view pattern,
-                         std::string_view replacement) {
-  std::string out;
+namespace {
+
+// Builds the replaced text into out; false, with out untouched, when nothing matched.
+bool replaceMatches(std::string_view text, std::string_view pattern, std::string_view replacement,
+                    std::string& out) {
+  bool matched = false;
   size_t copiedUpTo = 0;
   forEachMatch(text, pattern, [&](const PCRE2_SIZE* ovector, uint32_t captureCount) {
     if (ovector[0] < copiedUpTo || ovector[1] < ovector[0]) return false;
+    if (!matched) {
+      out.clear();
+      out.reserve(text.size() + replacement.size());
+      matched = true;
+    }
     out.append(text.substr(copiedUpTo, ovector[0] - copiedUpTo));
     expandTemplate(text, ovector, captureCount, replacement, out);
     copiedUpTo = ovector[1];
     return true;
   });
-  if (copiedUpTo == 0 && out.empty()) return std::string(text);
-  out.append(text.substr(copiedUpTo));
+  if (matched) out.append(text.substr(copiedUpTo));
+  return matched;
+}
+
+}  // namespace
+
+std::string regexReplace(std::string_view text, std::string_view pattern,
+                         std::string_view replacement) {
+  std::string out;
+  if (!replaceMatches(text, pattern, replacement, out)) return std::string(text);
   return out;
+}
+
+std::string& regexReplaceInPlace(std::string& text, std::string_view pattern,
+                                 std::string_view replacement) {
+  std::string out;
+  if (replaceMatches(text, pattern, replacement, out)) text.swap(out);
+  return text;
 }
 
 PatternCacheBypass::PatternCacheBypass() : previous_(cacheBypassed) { cacheBypassed = true; }

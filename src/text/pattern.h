@@ -23,6 +23,11 @@ std::string regexFirstMatch(std::string_view text, std::string_view pattern);
 std::string regexReplace(std::string_view text, std::string_view pattern,
                          std::string_view replacement);
 
+// regexReplace written back into text, which stays as it is (no copy is made) when nothing
+// matches. Returns text.
+std::string& regexReplaceInPlace(std::string& text, std::string_view pattern,
+                                 std::string_view replacement);
+
 // While one of these lives on a thread, that thread compiles each pattern afresh at every
 // call instead of using the process-wide cache. For measuring what the cache saves.
 class PatternCacheBypass {

@@ -90,6 +90,9 @@ TEST(RegexReplace, ReplacesEveryMatchOnce) {
   for (const ReplaceCase& c : replaceCases()) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(regexReplace(c.text, c.pattern, c.replacement), c.want);
+    std::string text = c.text;
+    EXPECT_EQ(&regexReplaceInPlace(text, c.pattern, c.replacement), &text);
+    EXPECT_EQ(text, c.want);
   }
 }
 
@@ -107,6 +110,17 @@ TEST(PatternCache, GivesTheSameResultsAsAFreshCompile) {
       PatternCacheBypass bypass;
       EXPECT_EQ(regexReplace(c.text, c.pattern, c.replacement), cached);
     }
+  }
+}
+
+// A pattern rewritten in the same buffer, at the same address and length, is a new pattern.
+TEST(PatternCache, FollowsThePatternBytesNotTheirAddress) {
+  std::string pattern = "\\d+";
+  for (int round = 0; round < 3; ++round) {
+    pattern[1] = 'd';
+    EXPECT_EQ(regexMatchAll("ab12", pattern), List{"12"});
+    pattern[1] = 'D';
+    EXPECT_EQ(regexMatchAll("ab12", pattern), List{"ab"});
   }
 }
 
