@@ -23,7 +23,9 @@ std::string replaceEachOnce(std::string_view text, std::string_view find,
 // Always replacing the leftmost occurrence is the same as streaming the bytes into an
 // output that never holds an occurrence: an occurrence that appears at the output's end is
 // the leftmost one, and its replacement is fed back in front of the remaining input,
-// because it may form a new occurrence with the bytes before or after it.
+// because it may form a new occurrence with the bytes before or after it. Once the last
+// find.size() - 1 bytes of the output are all input bytes, the next occurrence lies wholly
+// in the input, so the bytes up to it are copied at once.
 std::string replaceLeftmostRepeatedly(std::string_view text, size_t firstAt,
                                       std::string_view find, std::string_view replacement) {
   std::string out;
@@ -31,17 +33,30 @@ std::string replaceLeftmostRepeatedly(std::string_view text, size_t firstAt,
   out.append(text, 0, firstAt);
   std::string fedBack;  // bytes still to be read before the input, last byte first
   size_t next = firstAt;
+  size_t inputTail = 0;  // how many of the output's last bytes were copied from the input
+  const size_t overlap = find.size() - 1;
   while (next < text.size() || !fedBack.empty()) {
-    if (fedBack.empty()) {
+    if (fedBack.empty() && inputTail >= overlap) {
+      const size_t at = text.find(find, next - overlap);
+      if (at == std::string_view::npos) {
+        out.append(text, next);
+        break;
+      }
+      out.append(text, next, at + find.size() - next);
+      next = at + find.size();
+    } else if (fedBack.empty()) {
       out.push_back(text[next++]);
+      ++inputTail;
     } else {
       out.push_back(fedBack.back());
       fedBack.pop_back();
+      inputTail = 0;
     }
     if (out.size() >= find.size() &&
         std::memcmp(out.data() + out.size() - find.size(), find.data(), find.size()) == 0) {
       out.resize(out.size() - find.size());
       fedBack.append(replacement.rbegin(), replacement.rend());
+      inputTail = 0;
     }
   }
   return out;
@@ -98,9 +113,12 @@ std::string abbreviateText(std::string_view text, int preset) {
 std::string removeSpaces(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (c != ' ') out.push_back(c);
+  size_t from = 0;
+  for (size_t at = text.find(' '); at != std::string_view::npos; at = text.find(' ', from)) {
+    out.append(text, from, at - from);
+    from = at + 1;
   }
+  out.append(text, from);
   return out;
 }
 
