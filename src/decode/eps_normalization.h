@@ -3,6 +3,8 @@
 // 0.5/0.7/0.9元. Statements of a single figure lose their "EPS".
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,3 +13,22 @@
 //   normalizeEpsText("预计2017年至2019年EPS为0.5元、0.7元和0.9元")
 //       == "预计2017-2019年EPS为0.5/0.7/0.9元"
 std::string normalizeEpsText(std::string_view text);
+
+enum class RewriteKind { kPlain, kPattern };
+
+// One row of the table: a plain row replaces every occurrence of find as replaceAll does,
+// a pattern row every match as regexReplace does.
+struct RewriteRow {
+  RewriteKind kind;
+  std::string_view find;
+  std::string_view replace;
+  // Texts that every match of a pattern row holds, in this order and without overlapping.
+  // A text that does not hold them cannot match, so the row is passed over without a search.
+  std::array<std::string_view, 3> needs{};
+};
+
+// False when text lacks what every match of the row holds, so that the row cannot change it.
+bool mayMatch(const RewriteRow& row, std::string_view text);
+
+// The table in the order it runs, for checks of its rows.
+std::span<const RewriteRow> epsRewriteRows();

@@ -4,8 +4,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "support/note_generator.h"
 #include "support/program_run.h"
+#include "text/pattern.h"
+#include "text/string_helpers.h"
 
 namespace {
 
@@ -116,6 +120,55 @@ TEST(NormalizeEpsText, MatchesByteByByte) {
       {"2017年年-2019年年", "2017-2019年"},
   };
   for (const Case& c : cases) expectRewrites(c);
+}
+
+// Items of every wording the generator knows, as the decoder hands them to this step.
+std::vector<std::string> generatedTexts() {
+  std::vector<std::string> texts;
+  for (const std::string& item : generateNoteItems(3000, 20171030)) {
+    texts.push_back(removeSpaces(item));
+  }
+  return texts;
+}
+
+void applyRow(const RewriteRow& row, std::string& text) {
+  if (row.kind == RewriteKind::kPlain) {
+    replaceAll(text, row.find, row.replace);
+  } else {
+    text = regexReplace(text, row.find, row.replace);
+  }
+}
+
+// The table read plainly: every row searches the whole text, none is passed over.
+TEST(NormalizeEpsText, GivesWhatRunningEveryRowGives) {
+  for (const std::string& text : generatedTexts()) {
+    std::string plain = text;
+    for (const RewriteRow& row : epsRewriteRows()) applyRow(row, plain);
+    ASSERT_EQ(normalizeEpsText(text), plain) << gbkToUtf8(text);
+  }
+}
+
+// A row is passed over when the text lacks its needed pieces; every match must hold them.
+TEST(NormalizeEpsText, EveryMatchHoldsWhatItsRowNeeds) {
+  std::vector<int> matchesSeen(epsRewriteRows().size(), 0);
+  for (std::string text : generatedTexts()) {
+    for (size_t at = 0; at < epsRewriteRows().size(); ++at) {
+      const RewriteRow& row = epsRewriteRows()[at];
+      if (row.kind == RewriteKind::kPattern && !row.needs[0].empty()) {
+        const std::string match = regexFirstMatch(text, row.find);
+        if (!match.empty()) {
+          ++matchesSeen[at];
+          EXPECT_TRUE(mayMatch(row, match)) << "row " << at + 1 << ": " << gbkToUtf8(match);
+        }
+      }
+      applyRow(row, text);
+    }
+  }
+  for (size_t at = 0; at < matchesSeen.size(); ++at) {
+    if (!epsRewriteRows()[at].needs[0].empty()) {
+      EXPECT_GT(matchesSeen[at], 0) << "row " << at + 1 << " never matched";
+    }
+  }
 }
 
 }  // namespace
