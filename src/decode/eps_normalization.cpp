@@ -45,7 +45,13 @@ constexpr std::array<RewriteRow, 31> kRewriteRows = {{
     {kPattern,
      R"(([0-9.]+)[元|万|亿]*[、|和]+([0-9.]+)[元|万|亿]*[、|和|以及]+([0-9.]+)([元|万|亿]+))",
      "$1/$2/$3$4"},
-    {kPattern, R"((?<![.,])\b(\d{2,4}-\d{2,4}年EPS)\S*?(调\S{10,40}\d\.\d+元))", "$1$2",
+    // The run up to the revised clause is taken as "\S*?" would take it, up to the first
+    // place where the clause fits. Where none fits before white space or the end, no later
+    // start before that point can match either, and (*SKIP) resumes the search there.
+    {kPattern,
+     R"((?<![.,])\b(\d{2,4}-\d{2,4}年EPS))"
+     R"((?:(?!调\S{10,40}\d\.\d+元)\S)*+(*SKIP)(调\S{10,40}\d\.\d+元))",
+     "$1$2",
      {"年EPS", "调", "元"}},
     {kPattern,
      R"((\d{2,4})年EPS\S*?(\d\.\d{1,2})\S*?(\d{2,4})年EPS\S*?(\d\.\d{1,2})元)",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,6 +169,44 @@ TEST(NormalizeEpsText, EveryMatchHoldsWhatItsRowNeeds) {
     if (!epsRewriteRows()[at].needs[0].empty()) {
       EXPECT_GT(matchesSeen[at], 0) << "row " << at + 1 << " never matched";
     }
+  }
+}
+
+// Row 30 as first written, with a lazy run of bytes up to the revised clause.
+constexpr std::string_view kLazyRevisedForecastPattern =
+    R"((?<![.,])\b(\d{2,4}-\d{2,4}年EPS)\S*?(调\S{10,40}\d\.\d+元))";
+constexpr size_t kRevisedForecastRow = 29;
+
+// The row skips ahead where a start fails; it must take exactly what the lazy form takes,
+// also where white space ends a run or several year ranges share one clause.
+TEST(NormalizeEpsText, RevisedForecastRowTakesWhatTheLazyFormTakes) {
+  const RewriteRow& row = epsRewriteRows()[kRevisedForecastRow];
+  ASSERT_EQ(row.replace, "$1$2");
+  const std::string_view pieces[] = {"2017-2019年EPS",
+                                     "17-19年EPS",
+                                     "调",
+                                     "上调至",
+                                     "0.6/0.8/1.0元",
+                                     "1.5元",
+                                     "为",
+                                     "12345678",
+                                     "\t",
+                                     " ",
+                                     ".",
+                                     ",",
+                                     "元",
+                                     "x"};
+  std::mt19937 random(2017);
+  std::vector<std::string> texts = generatedTexts();
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int n = static_cast<int>(random() % 16); n > 0; --n) text += pieces[random() % 14];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    ASSERT_EQ(regexReplace(text, row.find, row.replace),
+              regexReplace(text, kLazyRevisedForecastPattern, row.replace))
+        << gbkToUtf8(text);
   }
 }
 
