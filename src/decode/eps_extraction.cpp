@@ -9,10 +9,6 @@
 
 namespace {
 
-// A year range such as 2017-2019年, EPS within 180 bytes after it, a decimal within 40
-// bytes after that.
-constexpr std::string_view kEpsSentencePattern =
-    "\\d{2,4}\\S{1,6}\\d{2,4}年\\S{0,180}EPS\\S{0,40}\\d+\\.\\d+";
 constexpr std::string_view kThreeValueGroupPattern =
     "\\d\\.\\d{1,2}\\S{1,4}\\d\\.\\d{1,2}\\S{1,4}\\d\\.\\d{1,2}";
 constexpr std::string_view kTwoValueGroupPattern = "\\d+\\.\\d{1,2}\\S{1,4}\\d+\\.\\d{1,2}";

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "decode/eps_normalization.h"
+#include "support/note_generator.h"
 #include "support/program_run.h"
+#include "text/pattern.h"
+#include "text/string_helpers.h"
 
 namespace {
 
@@ -98,6 +104,34 @@ TEST(RegexLastMatchingElement, ReturnsTheWholeLastElementThatMatches) {
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.want);
     EXPECT_EQ(regexLastMatchingElement(c.list, "\\d"), c.want);
+  }
+}
+
+// The sentence pattern in the plain form it stands for.
+constexpr std::string_view kPlainSentencePattern =
+    "\\d{2,4}\\S{1,6}\\d{2,4}年\\S{0,180}EPS\\S{0,40}\\d+\\.\\d+";
+
+// The pattern tries each place a range can end once; it must find what the plain form finds,
+// however the digits, separators and years before "EPS" are cut.
+TEST(EpsSentencePattern, FindsWhatThePlainFormFinds) {
+  std::vector<std::string> texts;
+  for (const std::string& item : generateNoteItems(2000, 7)) {
+    texts.push_back(normalizeEpsText(removeSpaces(item)));
+  }
+  const std::string_view pieces[] = {"2017", "2019", "17",  "1",     "123456", "-",   "年",
+                                     "EPS",  "为",   "0.5", "1.03",  "/",      "\t",  "x",
+                                     "12",   "201",  "、",  "年EPS", "201920", "年年"};
+  std::mt19937 random(2019);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int n = static_cast<int>(random() % 24); n > 0; --n) {
+      text += pieces[random() % std::size(pieces)];
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    ASSERT_EQ(regexMatchAll(text, kEpsSentencePattern), regexMatchAll(text, kPlainSentencePattern))
+        << gbkToUtf8(text);
   }
 }
 
