@@ -13,10 +13,11 @@
 namespace {
 
 // Bounds on one search. The match limit is counted afresh at each start position, so it
-// caps the backtracking work of one start position: the program's patterns take a few
-// thousand steps at most on any real note, hostile texts are cut off well before a second.
+// caps the backtracking work of one start position. Note items decode the same with a limit
+// of 1,000, with JIT and without, so 100,000 leaves them a hundredfold margin, while the
+// worst start position found in hostile texts of several megabytes stops within a second.
 // Reaching a limit ends the search; the matches found before it stand.
-constexpr uint32_t kMatchLimit = 1'000'000;
+constexpr uint32_t kMatchLimit = 100'000;
 constexpr uint32_t kDepthLimit = 10'000;
 constexpr uint32_t kHeapLimitKiB = 64 * 1024;
 constexpr size_t kJitStackStart = 64 * 1024;
