@@ -8,7 +8,7 @@
 
 #include "driver/batch_run.h"
 #include "driver/settings.h"
-#include "null_redirect.h"
+#include "stream_redirect.h"
 #include "support/note_generator.h"
 #include "support/program_run.h"
 #include "text/text_file.h"
@@ -56,8 +56,8 @@ void BM_BatchOverStoredPages(benchmark::State& state) {
   const StoredPages& pages = storedPages();
   for (auto _ : state) {
     // The run prints every line and ends at its pause, which must not wait for a key.
-    NullRedirect quiet(STDOUT_FILENO);
-    NullRedirect noKey(STDIN_FILENO);
+    StreamRedirect quiet(STDOUT_FILENO);
+    StreamRedirect noKey(STDIN_FILENO);
     runBatch(pages.settings);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pages.items));

@@ -9,7 +9,7 @@
 
 #include "decode/item_decoder.h"
 #include "decode/report_record.h"
-#include "null_redirect.h"
+#include "stream_redirect.h"
 #include "support/note_generator.h"
 #include "text/pattern.h"
 
@@ -32,7 +32,7 @@ size_t totalBytes(const std::vector<std::string>& items) {
 void decodeAll(benchmark::State& state) {
   const std::vector<std::string>& items = benchmarkItems();
   // A sentence without figures makes the EPS step print a line; that is not measured output.
-  NullRedirect quiet(STDOUT_FILENO);
+  StreamRedirect quiet(STDOUT_FILENO);
   size_t accepted = 0;
   for (auto _ : state) {
     accepted = 0;
@@ -79,7 +79,7 @@ std::string repeated(std::string_view piece, size_t bytes) {
 // the length; these must stay linear.
 void BM_DecodeHostileItem(benchmark::State& state, std::string_view piece, std::string_view end) {
   const std::string item = repeated(piece, kHostileBytes) + std::string(end);
-  NullRedirect quiet(STDOUT_FILENO);
+  StreamRedirect quiet(STDOUT_FILENO);
   for (auto _ : state) {
     ReportRecord record;
     benchmark::DoNotOptimize(decodeGEXX(record, item).data());

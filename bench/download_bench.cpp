@@ -4,7 +4,6 @@
 //   build/epsharvest_download_bench
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "driver/settings.h"
 #include "support/loopback_server.h"
 #include "support/program_run.h"
+#include "stream_redirect.h"
 
 namespace {
 
@@ -59,36 +59,6 @@ double secondsNow() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Standard output goes to a file and standard input comes from /dev/null while it lives, so
-// that the run prints nowhere and its pause does not wait.
-class CapturedConsole {
- public:
-  explicit CapturedConsole(const std::string& path) {
-    std::fflush(stdout);
-    savedOut_ = dup(STDOUT_FILENO);
-    savedIn_ = dup(STDIN_FILENO);
-    const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int in = open("/dev/null", O_RDONLY);
-    dup2(out, STDOUT_FILENO);
-    dup2(in, STDIN_FILENO);
-    close(out);
-    close(in);
-  }
-  ~CapturedConsole() {
-    std::fflush(stdout);
-    dup2(savedOut_, STDOUT_FILENO);
-    dup2(savedIn_, STDIN_FILENO);
-    close(savedOut_);
-    close(savedIn_);
-  }
-  CapturedConsole(const CapturedConsole&) = delete;
-  CapturedConsole& operator=(const CapturedConsole&) = delete;
-
- private:
-  int savedOut_;
-  int savedIn_;
-};
-
 std::string codeList(int count) {
   std::string codes;
   for (int n = 0; n < count; ++n) codes += std::to_string(600000 + n) + "\n";
@@ -105,7 +75,9 @@ std::string timedRun(const TemporaryFolder& folder, const std::string& host, int
   const std::string outputPath = folder.file("output-" + std::to_string(jobs));
   const double start = secondsNow();
   {
-    CapturedConsole console(outputPath);
+    // The run prints into a file, and its pause finds standard input at its end.
+    const StreamRedirect output(STDOUT_FILENO, outputPath.c_str());
+    const StreamRedirect noKey(STDIN_FILENO);
     runBatch(settings);
   }
   *seconds = secondsNow() - start;
