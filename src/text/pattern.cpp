@@ -174,9 +174,9 @@ struct MatchDataDeleter {
   void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
 };
 
-// Calls onMatch(ovector, captureCount) for every match, left to right, while it returns true. After an empty
-// match the next search at the same offset must not be empty; failing that, it moves on
-// one byte. Only running out of a limit (or of memory) ends the search early.
+// Calls onMatch(ovector, captureCount) for every match, left to right, while it returns
+// true. After an empty match the next search at the same offset must not be empty; failing
+// that, it moves on one byte. Only running out of a limit (or of memory) ends the search early.
 template <class OnMatch>
 void forEachMatch(std::string_view text, std::string_view pattern, OnMatch onMatch) {
   std::unique_ptr<CompiledPattern> fresh;
