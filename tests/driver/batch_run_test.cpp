@@ -142,7 +142,7 @@ TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
     const std::string target = requestTarget(head);
     if (target == "/stock/main.asp?StockCode=600000&Flag=7") return pageReply(served600000);
     if (target == "/stock/main.asp?StockCode=300001&Flag=16") return pageReply(served300001);
-    return ScriptedReply{"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"};
+    return notFoundReply();
   });
   writeCodes("600000\r\n 300001 \r\n123456\r\n000002\r\n");
   writePage("000002", page({kAcceptedNote}));
