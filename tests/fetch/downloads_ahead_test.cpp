@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cerrno>
-#include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,17 +14,12 @@
 #include "support/loopback_server.h"
 #include "support/program_run.h"
 #include "support/scoped_variable.h"
+#include "support/sleep_millis.h"
 
 namespace {
 
 constexpr HttpTimeLimits kTestLimits{
     .connectMillis = 5000, .stallSeconds = 10, .totalMillis = 10000};
-
-void sleepMillis(long millis) {
-  timespec left{0, millis * 1'000'000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
 
 struct Arrival {
   std::string code;

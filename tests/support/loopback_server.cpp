@@ -8,7 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
+
+#include "support/sleep_millis.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ void sendAll(int fd, std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-void sleepMillis(int millis) {
-  timespec left{millis / 1000, (millis % 1000) * 1'000'000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
 
