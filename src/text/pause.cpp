@@ -1,12 +1,13 @@
 #include "text/pause.h"
 
+#ifdef _WIN32
 #include <cstdlib>
-
-#ifndef _WIN32
+#else
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "text/console.h"
 #endif
