@@ -55,8 +55,16 @@ ProgramRun runProgram(const std::string& workingFolder,
   int outPipe[2];
   int errPipe[2];
   ProgramRun run;
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
+  if (pipe(outPipe) != 0) return run;
+  if (pipe(errPipe) != 0) {
+    for (int fd : outPipe) close(fd);
+    return run;
+  }
   const pid_t pid = fork();
+  if (pid < 0) {
+    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    return run;
+  }
   if (pid == 0) {
     const int nullFd = open("/dev/null", O_RDONLY);
     dup2(nullFd, STDIN_FILENO);
