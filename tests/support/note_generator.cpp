@@ -1,4 +1,4 @@
-#include "note_generator.h"
+#include "support/note_generator.h"
 
 #include <array>
 #include <cstdio>
