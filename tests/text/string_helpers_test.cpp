@@ -85,8 +85,10 @@ TEST(AbbreviateText, KeepsHeadAndTailOfLongTexts) {
   for (int i = 0; i < 200; ++i) text.push_back(static_cast<char>('A' + i % 26));
   const std::string ellipsis = " ...... ";
   EXPECT_EQ(abbreviateText(text.substr(0, 69), 1), text.substr(0, 69));
-  EXPECT_EQ(abbreviateText(text.substr(0, 70), 1), text.substr(0, 46) + ellipsis + text.substr(50, 20));
-  EXPECT_EQ(abbreviateText(text.substr(0, 70), 2), text.substr(0, 70) + ellipsis + text.substr(44, 26));
+  EXPECT_EQ(abbreviateText(text.substr(0, 70), 1),
+            text.substr(0, 46) + ellipsis + text.substr(50, 20));
+  EXPECT_EQ(abbreviateText(text.substr(0, 70), 2),
+            text.substr(0, 70) + ellipsis + text.substr(44, 26));
   EXPECT_EQ(abbreviateText(text, 2), text.substr(0, 106) + ellipsis + text.substr(174));
   EXPECT_EQ(abbreviateText(text, 1).size(), 74u);
   EXPECT_EQ(abbreviateText(text, 3), text);
