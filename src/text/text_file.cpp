@@ -54,8 +54,10 @@ bool readFileBytes(const std::string& path, std::string* bytes) {
   char buffer[65536];
   size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, n);
+  // A read that fails part way would otherwise pass for a shorter file.
+  const bool readWhole = !std::ferror(file);
   std::fclose(file);
-  return true;
+  return readWhole;
 }
 
 std::string fromCrLf(std::string_view bytes) {

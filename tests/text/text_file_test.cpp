@@ -45,7 +45,9 @@ TEST(ReadTextLines, GivesTrimmedNonEmptyLines) {
 
 TEST(ReadTextLines, MissingFileReportsPausesAndGivesNothing) {
   TemporaryFolder folder;
-  for (const std::string& path : {folder.file("missing.txt"), folder.path()}) {
+  // Reading this process's memory from offset 0 opens fine and then fails with EIO.
+  const std::string failsOnRead = "/proc/self/mem";
+  for (const std::string& path : {folder.file("missing.txt"), folder.path(), failsOnRead}) {
     SCOPED_TRACE(path);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(readTextLines(path).empty());
