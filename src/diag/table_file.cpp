@@ -9,13 +9,8 @@ std::vector<std::vector<std::string>> readTable(const std::string& path,
   if (!readFileBytes(path, &bytes)) return {};
   const std::string text = fromCrLf(bytes);
   std::vector<std::vector<std::string>> rows;
-  size_t from = 0;
-  while (from < text.size()) {
-    size_t end = text.find('\n', from);
-    if (end == std::string::npos) end = text.size();
-    if (end > from)
-      rows.push_back(splitText(std::string_view(text).substr(from, end - from), separator));
-    from = end + 1;
+  for (std::string_view line : splitLines(text)) {
+    if (!line.empty()) rows.push_back(splitText(line, separator));
   }
   return rows;
 }

@@ -60,6 +60,18 @@ bool readFileBytes(const std::string& path, std::string* bytes) {
   return readWhole;
 }
 
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return lines;
+}
+
 std::string fromCrLf(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -89,13 +101,9 @@ std::vector<std::string> readTextLines(const std::string& path) {
   }
   const std::string text = fromCrLf(bytes);
   std::vector<std::string> lines;
-  size_t from = 0;
-  while (from < text.size()) {
-    size_t end = text.find('\n', from);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(from, end - from);
+  for (std::string_view piece : splitLines(text)) {
+    std::string line(piece);
     if (!trimSpaces(line).empty()) lines.push_back(std::move(line));
-    from = end + 1;
   }
   return lines;
 }

@@ -19,6 +19,10 @@ std::vector<std::string> splitItems(const std::vector<std::string>& lines,
 // Reads the whole file in binary. False when it cannot be opened or read (a folder too).
 bool readFileBytes(const std::string& path, std::string* bytes);
 
+// The lines of a text cut at every LF, without the LFs; a text that ends in LF has no
+// empty line after it.
+std::vector<std::string_view> splitLines(std::string_view text);
+
 // The bytes with every CR LF turned into LF.
 std::string fromCrLf(std::string_view bytes);
 
