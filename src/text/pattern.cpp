@@ -164,6 +164,7 @@ class MatchResources {
 };
 
 thread_local bool cacheBypassed = false;
+thread_local PatternEngineProbe* activeProbe = nullptr;
 
 MatchResources& threadMatchResources() {
   thread_local MatchResources resources;
@@ -198,17 +199,20 @@ void forEachMatch(std::string_view text, std::string_view pattern, OnMatch onMat
     if (!data) return;
   }
 
+  PatternEngineProbe* probe = activeProbe;
+  const bool useJit = compiled->jitCompiled && !(probe && probe->interpreterOnly());
+  const uint32_t engineOption = useJit ? 0 : PCRE2_NO_JIT;
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
   PCRE2_SIZE offset = 0;
   uint32_t options = 0;
   while (offset <= text.size()) {
     // Straight into the JIT code where it serves, past the checks pcre2_match repeats at
     // every call; the search after an empty match needs the interpreter's anchoring.
-    int rc = compiled->jitCompiled && options == 0
+    int rc = useJit && options == 0
                  ? pcre2_jit_match(compiled->code, subject, text.size(), offset, options, data,
                                    resources.context())
-                 : pcre2_match(compiled->code, subject, text.size(), offset, options, data,
-                               resources.context());
+                 : pcre2_match(compiled->code, subject, text.size(), offset, options | engineOption,
+                               data, resources.context());
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
       rc = pcre2_match(compiled->code, subject, text.size(), offset, options | PCRE2_NO_JIT, data,
                        resources.context());
@@ -218,7 +222,10 @@ void forEachMatch(std::string_view text, std::string_view pattern, OnMatch onMat
       options = 0;
       continue;
     }
-    if (rc < 0) return;
+    if (rc < 0) {
+      if (rc != PCRE2_ERROR_NOMATCH && probe) probe->countSearchEndedEarly();
+      return;
+    }
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     if (!onMatch(ovector, compiled->captureCount) || ovector[1] < offset) return;
     options = ovector[1] == ovector[0] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
@@ -318,3 +325,9 @@ std::string& regexReplaceInPlace(std::string& text, std::string_view pattern,
 PatternCacheBypass::PatternCacheBypass() : previous_(cacheBypassed) { cacheBypassed = true; }
 
 PatternCacheBypass::~PatternCacheBypass() { cacheBypassed = previous_; }
+
+PatternEngineProbe::PatternEngineProbe(Engine engine) : engine_(engine), previous_(activeProbe) {
+  activeProbe = this;
+}
+
+PatternEngineProbe::~PatternEngineProbe() { activeProbe = previous_; }

@@ -4,6 +4,7 @@
 // are never digits, spaces or word bytes, so GBK text is matched byte by byte.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,4 +40,28 @@ class PatternCacheBypass {
 
  private:
   bool previous_;
+};
+
+// While one of these lives on a thread, that thread's searches run on the engine it names,
+// and it counts the searches that a limit (match, depth, heap) or a lack of memory ended
+// early. JIT code and the interpreter count their match limits differently, so two such
+// searches may stop at different places. For checking that both engines give the same
+// results.
+class PatternEngineProbe {
+ public:
+  enum class Engine { kJit, kInterpreter };
+
+  explicit PatternEngineProbe(Engine engine);
+  ~PatternEngineProbe();
+  PatternEngineProbe(const PatternEngineProbe&) = delete;
+  PatternEngineProbe& operator=(const PatternEngineProbe&) = delete;
+
+  bool interpreterOnly() const { return engine_ == Engine::kInterpreter; }
+  size_t searchesEndedEarly() const { return endedEarly_; }
+  void countSearchEndedEarly() { ++endedEarly_; }
+
+ private:
+  Engine engine_;
+  size_t endedEarly_ = 0;
+  PatternEngineProbe* previous_;
 };

@@ -138,4 +138,36 @@ TEST(PatternLimits, LongTextsAreSearchedToTheirEnd) {
   EXPECT_EQ(regexReplace(repeated, "(ab)+c", "-").substr(0, 3), "-ab");
 }
 
+TEST(PatternEngineProbe, TheInterpreterGivesWhatTheJitCodeGives) {
+  for (const MatchAllCase& c : matchAllCases()) {
+    SCOPED_TRACE(c.name);
+    const List jit = regexMatchAll(c.text, c.pattern);
+    PatternEngineProbe probe(PatternEngineProbe::Engine::kInterpreter);
+    EXPECT_EQ(regexMatchAll(c.text, c.pattern), jit);
+    EXPECT_EQ(probe.searchesEndedEarly(), 0u);
+  }
+  for (const ReplaceCase& c : replaceCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string jit = regexReplace(c.text, c.pattern, c.replacement);
+    PatternEngineProbe probe(PatternEngineProbe::Engine::kInterpreter);
+    EXPECT_EQ(regexReplace(c.text, c.pattern, c.replacement), jit);
+  }
+}
+
+// The interpreter's depth limit binds a repeated group long before the JIT stack runs out.
+TEST(PatternEngineProbe, CountsTheSearchesALimitEnded) {
+  std::string repeated = "c";
+  for (int i = 0; i < 20'000; ++i) repeated += "ab";
+  repeated += "c";
+  {
+    PatternEngineProbe probe(PatternEngineProbe::Engine::kJit);
+    EXPECT_EQ(regexMatchAll(repeated, "(ab)+c").size(), 2u);
+    EXPECT_EQ(probe.searchesEndedEarly(), 0u);
+  }
+  PatternEngineProbe probe(PatternEngineProbe::Engine::kInterpreter);
+  EXPECT_EQ(regexMatchAll(repeated, "(ab)+c"), List{});
+  EXPECT_EQ(regexMatchAll(repeated, "c"), (List{"c", "c"}));
+  EXPECT_EQ(probe.searchesEndedEarly(), 1u);
+}
+
 }  // namespace
