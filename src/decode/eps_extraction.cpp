@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr std::string_view kThreeValueGroupPattern =
-    "\\d\\.\\d{1,2}\\S{1,4}\\d\\.\\d{1,2}\\S{1,4}\\d\\.\\d{1,2}";
-constexpr std::string_view kTwoValueGroupPattern = "\\d+\\.\\d{1,2}\\S{1,4}\\d+\\.\\d{1,2}";
-constexpr std::string_view kSingleValuePattern = "\\d{1,2}\\.\\d*";
 // Units after a group of figures that make them something other than per-share values.
 constexpr std::string_view kNonEpsUnits = "亿万倍价";
 constexpr std::string_view kNonEpsMarks = "Xx%";

@@ -21,6 +21,11 @@ inline constexpr std::string_view kEpsSentencePattern =
     "|(?=\\d(?!\\d))(?:\\S{7}\\d{2,4}|\\S{1,6}\\d{2})"
     "|(?!\\d)(?:\\S{6}\\d{2,4}|\\S{1,5}\\d{2}))"
     "年\\S{0,180}EPS\\S{0,40}\\d+\\.\\d+";
+// The groups of figures looked for in a sentence, and the figures of the chosen group.
+inline constexpr std::string_view kThreeValueGroupPattern =
+    "\\d\\.\\d{1,2}\\S{1,4}\\d\\.\\d{1,2}\\S{1,4}\\d\\.\\d{1,2}";
+inline constexpr std::string_view kTwoValueGroupPattern = "\\d+\\.\\d{1,2}\\S{1,4}\\d+\\.\\d{1,2}";
+inline constexpr std::string_view kSingleValuePattern = "\\d{1,2}\\.\\d*";
 
 // A copy of the last element of list in which pattern has a match (the whole element), or ""
 // when no element has one.

@@ -9,12 +9,6 @@
 
 namespace {
 
-// Group 1 the date, group 2 up to 80 bytes of the source text after 【出处】.
-constexpr std::string_view kHeaderPattern = "【(\\d+\\-\\d+\\-\\d+)】【出处】(\\S{20,80})";
-// Group 1 the house's name, then the stock's 8-byte short name, group 2 the bracketed
-// code, group 3 the 52 bytes of the title after it.
-constexpr std::string_view kSourcePattern = "(\\S{0,10}?)\\S{8}(\\(\\d+\\))(\\S{52})";
-constexpr std::string_view kCommentPattern = "点评:\\S{0,26}";
 // Web and newspaper sources carry 网 or 报 near the start of their name.
 constexpr std::string_view kNonResearchMarks = "网报";
 constexpr size_t kTestedHeadBytes = 12;

@@ -3,8 +3,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "driver/report_record.h"
+
+// Group 1 the date, group 2 up to 80 bytes of the source text after 【出处】.
+inline constexpr std::string_view kHeaderPattern = "【(\\d+\\-\\d+\\-\\d+)】【出处】(\\S{20,80})";
+// Group 1 the house's name, then the stock's 8-byte short name, group 2 the bracketed
+// code, group 3 the 52 bytes of the title after it.
+inline constexpr std::string_view kSourcePattern = "(\\S{0,10}?)\\S{8}(\\(\\d+\\))(\\S{52})";
+inline constexpr std::string_view kCommentPattern = "点评:\\S{0,26}";
 
 // Reads the header 【date】【出处】source-text of a space-free note item into record.date,
 // record.author and record.comment, in that order. Returns true when all three are written.

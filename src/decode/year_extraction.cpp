@@ -11,7 +11,6 @@
 namespace {
 
 constexpr size_t kWindowBytes = 16;
-constexpr std::string_view kYearPattern = "\\d{2,4}";
 // A year written 17 means 2017.
 constexpr std::string_view kCenturyPrefix = "20";
 constexpr size_t kShortYearDigits = 2;

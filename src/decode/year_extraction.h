@@ -3,8 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "driver/report_record.h"
+
+// A year as the window holds it: 2 to 4 digits.
+inline constexpr std::string_view kYearPattern = "\\d{2,4}";
 
 // Takes the first two runs of 2 to 4 digits in the 16 bytes of text from position (a
 // two-digit run gets "20" in front) as the first and last forecast year. When the first

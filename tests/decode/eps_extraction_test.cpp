@@ -10,6 +10,7 @@
 #include "decode/eps_normalization.h"
 #include "support/note_generator.h"
 #include "support/program_run.h"
+#include "support/written_patterns.h"
 #include "text/pattern.h"
 #include "text/string_helpers.h"
 
@@ -106,10 +107,6 @@ TEST(RegexLastMatchingElement, ReturnsTheWholeLastElementThatMatches) {
     EXPECT_EQ(regexLastMatchingElement(c.list, "\\d"), c.want);
   }
 }
-
-// The sentence pattern in the plain form it stands for.
-constexpr std::string_view kPlainSentencePattern =
-    "\\d{2,4}\\S{1,6}\\d{2,4}年\\S{0,180}EPS\\S{0,40}\\d+\\.\\d+";
 
 // The pattern tries each place a range can end once; it must find what the plain form finds,
 // however the digits, separators and years before "EPS" are cut.

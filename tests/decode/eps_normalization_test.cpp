@@ -9,6 +9,7 @@
 
 #include "support/note_generator.h"
 #include "support/program_run.h"
+#include "support/written_patterns.h"
 #include "text/pattern.h"
 #include "text/string_helpers.h"
 
@@ -171,11 +172,6 @@ TEST(NormalizeEpsText, EveryMatchHoldsWhatItsRowNeeds) {
     }
   }
 }
-
-// Row 30 as first written, with a lazy run of bytes up to the revised clause.
-constexpr std::string_view kLazyRevisedForecastPattern =
-    R"((?<![.,])\b(\d{2,4}-\d{2,4}年EPS)\S*?(调\S{10,40}\d\.\d+元))";
-constexpr size_t kRevisedForecastRow = 29;
 
 // The row skips ahead where a start fails; it must take exactly what the lazy form takes,
 // also where white space ends a run or several year ranges share one clause.
