@@ -1,0 +1,58 @@
+// Any bytes as one note item through the decoder, with a fresh record. It either accepts the
+// item, and then the record holds a date, a research house, a first forecast year in range
+// and a first figure, or it rejects it with one of its messages.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "decode/item_decoder.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+constexpr std::string_view kNotResearchMessage = "非研报类出处跳过!";
+// Each is followed by the text the step worked on and a line feed.
+constexpr std::string_view kStepMessages[] = {
+    "decodeGEXX因getAuthor不能取数跳出:\n",
+    "decodeGEXX因getEps不能取数跳出:\n",
+    "decodeGEXX因getYear不能取年份跳出:\n",
+};
+
+bool isStepMessage(std::string_view result) {
+  for (std::string_view message : kStepMessages) {
+    if (result.size() > message.size() && result.starts_with(message) && result.ends_with("\n")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool isDate(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789-") == std::string_view::npos;
+}
+
+bool isFirstYear(std::string_view text) {
+  return text.size() == 4 && text >= "2016" && text <= "2029" &&
+         text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string item(reinterpret_cast<const char*>(data), size);
+  ReportRecord record;
+  const std::string result = decodeGEXX(record, item);
+  if (result.empty()) {
+    if (!isDate(record.date) || record.author.empty() || !isFirstYear(record.year) ||
+        record.eps1.empty()) {
+      stopOnDifference("an accepted item without a date, house, year or first figure", item,
+                       {"record", record.toCsvLine()},
+                       {"wanted", "date,house,comment,year,eps1,..."});
+    }
+  } else if (result != kNotResearchMessage && !isStepMessage(result)) {
+    stopOnDifference("a rejection that is not one of the decoder's messages", item,
+                     {"result", result}, {"wanted", "one of the four messages"});
+  }
+  return 0;
+}

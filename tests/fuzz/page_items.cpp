@@ -1,0 +1,104 @@
+// Any bytes as the content of a page file, read back into lines and cut into note items as
+// the batch run does. The lines are those of a plain reading (CR LF read as LF, spaces
+// trimmed, empty lines dropped), and every item is a piece of the joined lines, in order.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "text/text_file.h"
+
+namespace {
+
+constexpr std::string_view kNoteSeparator = "────";
+
+std::vector<std::string> plainLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto finish = [&] {
+    const size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos) {
+      lines.push_back(line.substr(first, line.find_last_not_of(' ') + 1 - first));
+    }
+    line.clear();
+  };
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') {
+      finish();
+    } else if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
+      line.push_back(bytes[i]);
+    }
+  }
+  finish();
+  return lines;
+}
+
+bool endsAnItem(std::string_view line) {
+  const size_t at = line.rfind(kNoteSeparator);
+  return at != std::string_view::npos && at > 0;
+}
+
+// Empty when each item is the next piece of the joined lines, from the start of a line to the
+// end of the line that ends the item, with no line inside it ending one, and no line after
+// the last item ends one; else what is wrong.
+std::string_view wrongCut(const std::vector<std::string>& lines,
+                          const std::vector<std::string>& items) {
+  size_t line = 0;
+  for (std::string_view item : items) {
+    while (true) {
+      if (line == lines.size()) return "an item runs past the last line";
+      if (!item.starts_with(lines[line])) return "an item is not the next lines";
+      item.remove_prefix(lines[line].size());
+      if (endsAnItem(lines[line++])) break;
+      if (item.empty()) return "an item ends with a line that does not end one";
+    }
+    if (!item.empty()) return "an item runs past the line that ends it";
+  }
+  for (; line < lines.size(); ++line) {
+    if (endsAnItem(lines[line])) return "a line after the last item ends one";
+  }
+  return {};
+}
+
+// A file of this process's own, made once (in memory where the system offers it, as one is
+// written for every input) and removed at exit.
+const std::string& pagePath() {
+  static const std::string path = [] {
+    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
+    std::string made = std::string(folder ? folder : "/tmp") + "/fuzz_page_items.XXXXXX";
+    const int fd = mkstemp(made.data());
+    if (fd < 0) std::abort();
+    close(fd);
+    std::atexit([] { std::remove(pagePath().c_str()); });
+    return made;
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::FILE* file = std::fopen(pagePath().c_str(), "wb");
+  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+      std::fclose(file) != 0) {
+    std::abort();
+  }
+  const std::vector<std::string> lines = readTextLines(pagePath());
+  const std::vector<std::string> wantedLines = plainLines(bytes);
+  if (lines != wantedLines) {
+    stopOnDifference("the lines of a page file", bytes, {"read", showList(lines)},
+                     {"plain reading", showList(wantedLines)});
+  }
+  const std::vector<std::string> items = splitItems(lines, kNoteSeparator);
+  if (const std::string_view wrong = wrongCut(lines, items); !wrong.empty()) {
+    stopOnDifference(wrong, bytes, {"lines", showList(lines)}, {"items", showList(items)});
+  }
+  return 0;
+}
