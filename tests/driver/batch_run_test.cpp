@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 const std::string kSeparatorLine = "────────────────────";
 const std::string kPause = "请按任意键继续. . .\n";
 const std::string kNoServer = "error open url\n";
@@ -114,6 +116,24 @@ TEST_F(BatchRun, ACodeThatWouldNameAFileElsewhereIsSkipped) {
   const std::string accepted = "600000" + kAcceptedFields;
   expectOutput("已跳过不能用作文件名的股票代码:../600000\n" + kNoServer + pageFile("600000") + "\n" + accepted +
                "\n" + kPause + accepted + "\n");
+}
+
+// Notepad saves a list as UTF-8 with a byte-order mark or as "Unicode", UTF-16 LE with its
+// mark; either gives the run of the plain list, and the page files keep their names.
+TEST_F(BatchRun, ACodeListSavedAsUnicodeGivesTheRunOfThePlainList) {
+  writePage("600000", page({kAcceptedNote}));
+  const std::string accepted = "600000" + kAcceptedFields;
+  const std::string want = kNoServer + pageFile("600000") + "\n" + accepted + "\n" + kPause +
+                           accepted + "\n";
+  std::string utf16le = "\xFF\xFE";
+  for (const char c : "600000\r\n"s) utf16le += std::string{c, '\0'};
+  const std::pair<std::string, std::string> lists[] = {{"utf-8", "\xEF\xBB\xBF" "600000\r\n"},
+                                                       {"utf-16 le", utf16le}};
+  for (const auto& [name, list] : lists) {
+    SCOPED_TRACE(name);
+    writeCodes(list);
+    expectOutput(want);
+  }
 }
 
 TEST_F(BatchRun, BadBytesInAPageDoNotStopTheRun) {
