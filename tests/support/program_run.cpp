@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,7 +63,10 @@ ProgramRun runProgram(const std::string& workingFolder,
   if (outputTo == OutputTo::kTerminal) {
     termios settings{};
     cfmakeraw(&settings);
-    if (openpty(&out[0], &out[1], nullptr, &settings, nullptr) != 0) return run;
+    if (openpty(&out[0], &out[1], nullptr, &settings, nullptr) != 0) {
+      run.errors = std::string("no pseudo-terminal for the program: ") + std::strerror(errno);
+      return run;
+    }
   } else if (pipe(out) != 0) {
     return run;
   }

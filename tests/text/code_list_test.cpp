@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,30 @@ TEST(ReadCodeList, GivesTheSameCodesWhateverTheEditorSavedTheListAs) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(readCodeList(path), c.want);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+}
+
+// Any bytes after a UTF-16 mark convert without a fault, and every ASCII code unit, the only
+// kind a stock code holds, comes out as its byte in its place among the others.
+TEST(CodeListAsGbk, KeepsTheAsciiOfAnyUtf16Text) {
+  const char16_t units[] = {u'6',   u'0',   u'\r',  u'\n',  u' ',   u'?',   0x7F, 0x80,
+                            0x4E00, 0xD83D, 0xDE00, 0xDC00, 0xFFFD, 0xFFFF, 0};
+  uint32_t state = 7;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 3000; ++round) {
+    std::u16string text;
+    for (uint32_t i = next() % 12; i > 0; --i) text += units[next() % std::size(units)];
+    const bool bigEndian = next() % 2 == 0;
+    const std::string gbk = codeListAsGbk(utf16(text, bigEndian));
+    std::string asciiIn;
+    std::string asciiOut;
+    for (const char16_t unit : text) {
+      if (unit < 0x80 && unit != u'?') asciiIn += static_cast<char>(unit);
+    }
+    for (const char byte : gbk) {
+      if (static_cast<unsigned char>(byte) < 0x80 && byte != '?') asciiOut += byte;
+    }
+    ASSERT_EQ(asciiOut, asciiIn) << "round " << round;
   }
 }
 
