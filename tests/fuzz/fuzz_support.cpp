@@ -1,5 +1,7 @@
 #include "fuzz/fuzz_support.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -105,4 +107,12 @@ std::string showList(const std::vector<std::string>& list) {
   std::string out;
   for (const std::string& element : list) out.append("[").append(element).append("]");
   return out;
+}
+
+const std::string& scratchFilePath() {
+  static const std::string path = [] {
+    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
+    return std::string(folder ? folder : "/tmp") + "/epsharvest_fuzz." + std::to_string(getpid());
+  }();
+  return path;
 }

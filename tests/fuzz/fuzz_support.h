@@ -19,3 +19,8 @@ struct Outcome {
 
 // A list shown as one text: its elements in brackets, one after the other.
 std::string showList(const std::vector<std::string>& list);
+
+// A path of this process's own, for the targets that store their input in a file: nothing
+// is there until a target writes it, and the target removes it again after each input. It
+// lies in memory where the system offers that, as a file is written for every input.
+const std::string& scratchFilePath();

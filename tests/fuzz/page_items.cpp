@@ -1,12 +1,9 @@
 // Any bytes as the content of a page file, read back into lines and cut into note items as
 // the batch run does. The lines are those of a plain reading (CR LF read as LF, spaces
 // trimmed, empty lines dropped), and every item is a piece of the joined lines, in order.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,31 +63,17 @@ std::string_view wrongCut(const std::vector<std::string>& lines,
   return {};
 }
 
-// A file of this process's own, made once (in memory where the system offers it, as one is
-// written for every input) and removed at exit.
-const std::string& pagePath() {
-  static const std::string path = [] {
-    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
-    std::string made = std::string(folder ? folder : "/tmp") + "/fuzz_page_items.XXXXXX";
-    const int fd = mkstemp(made.data());
-    if (fd < 0) std::abort();
-    close(fd);
-    std::atexit([] { std::remove(pagePath().c_str()); });
-    return made;
-  }();
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::FILE* file = std::fopen(pagePath().c_str(), "wb");
+  std::FILE* file = std::fopen(scratchFilePath().c_str(), "wb");
   if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
       std::fclose(file) != 0) {
     std::abort();
   }
-  const std::vector<std::string> lines = readTextLines(pagePath());
+  const std::vector<std::string> lines = readTextLines(scratchFilePath());
+  std::remove(scratchFilePath().c_str());
   const std::vector<std::string> wantedLines = plainLines(bytes);
   if (lines != wantedLines) {
     stopOnDifference("the lines of a page file", bytes, {"read", showList(lines)},
