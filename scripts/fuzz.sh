@@ -15,7 +15,7 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]{0,5}$ ]]; then
   exit 2
 fi
 
-EPSHARVEST_PACKAGES+=(clang libclang-rt-14-dev)
+EPSHARVEST_PACKAGES+=(clang libclang-rt-dev)
 ensure_packages
 
 fuzz=$EPSHARVEST_ROOT/tests/fuzz

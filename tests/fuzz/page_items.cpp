@@ -68,9 +68,10 @@ std::string_view wrongCut(const std::vector<std::string>& lines,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::FILE* file = std::fopen(scratchFilePath().c_str(), "wb");
-  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-      std::fclose(file) != 0) {
-    std::abort();
+  const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (!file || std::fclose(file) != 0 || !written) {
+    stopOnDifference("the page file could not be written", bytes, {"path", scratchFilePath()},
+                     {"wanted", "a file that takes the input"});
   }
   const std::vector<std::string> lines = readTextLines(scratchFilePath());
   std::remove(scratchFilePath().c_str());
