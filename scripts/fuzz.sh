@@ -50,6 +50,8 @@ for i in "${!names[@]}"; do
   status=0
   wait "${pids[$i]}" || status=$?
   reproducer=$(sed -n 's/.*Test unit written to //p' "$log" | tail -n 1)
+  reproducer=${reproducer#"$EPSHARVEST_ROOT/"}
+  shown_log=${log#"$EPSHARVEST_ROOT/"}
   if [ "$status" -eq 0 ] && [ -z "$reproducer" ]; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
@@ -57,16 +59,17 @@ for i in "${!names[@]}"; do
     echo "fuzz $name: ${runs:-?} runs ($rate/s, ${coverage:-cov: ?}), no finding"
   elif [ -n "$reproducer" ]; then
     found=$((found + 1))
-    echo "fuzz $name: finding, reproducer ${reproducer#"$EPSHARVEST_ROOT/"} (log ${log#"$EPSHARVEST_ROOT/"})"
+    echo "fuzz $name: finding, reproducer $reproducer (log $shown_log)"
   else
     found=$((found + 1))
-    echo "fuzz $name: stopped with status $status (log ${log#"$EPSHARVEST_ROOT/"})"
+    echo "fuzz $name: stopped with status $status (log $shown_log)"
   fi
 done
 
 if [ "$found" -eq 0 ]; then
   echo "fuzz: ${#names[@]} targets, ${seconds} s each, no finding"
 else
-  echo "fuzz: $found of ${#names[@]} targets found something; run a reproducer as build-fuzz/fuzz_NAME FILE"
+  echo "fuzz: $found of ${#names[@]} targets found something;" \
+    "build-fuzz/fuzz_NAME REPRODUCER runs one again"
   exit 1
 fi

@@ -23,9 +23,9 @@ namespace {
 using Engine = PatternEngineProbe::Engine;
 
 // Every match in its place, with what it and each group hold: two searches that give the
-// same text with this template found the same matches and groups. The program's patterns
-// have at most six groups.
-constexpr std::string_view kMatchesTemplate = "<$0|$1|$2|$3|$4|$5|$6>";
+// same text with this template found the same matches and groups (up to nine; the
+// program's patterns have at most six).
+constexpr std::string_view kMatchesTemplate = "<$0|$1|$2|$3|$4|$5|$6|$7|$8|$9>";
 
 std::vector<std::string_view> programPatterns() {
   std::vector<std::string_view> patterns;
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   const std::string_view revisedForecast = epsRewriteRows()[kRevisedForecastRow].find;
-  compare("normalisation row 30 and its written form", text, "as run",
+  compare("the revised-forecast rewrite and its written form", text, "as run",
           matchesOf(text, revisedForecast, Engine::kJit), "as written",
           matchesOf(text, kLazyRevisedForecastPattern, Engine::kJit));
   compare("the EPS sentence pattern and its written form", text, "as run",
