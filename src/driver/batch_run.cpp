@@ -66,8 +66,15 @@ void runBatch(const Settings& settings) {
 
   // With one job each page is downloaded just before it is read. With more, the downloads
   // run ahead on their own threads, but each one's line is printed here, in its code's place.
+  // Either way each download thread keeps one session, and so its connection, for all its pages.
+  const DownloadRules rules{.retries = settings.retries};
   std::optional<DownloadsAhead> ahead;
-  if (settings.jobs > 1) ahead.emplace(pageRequests(settings, codes), settings.jobs);
+  std::optional<HttpSession> session;
+  if (settings.jobs > 1) {
+    ahead.emplace(pageRequests(settings, codes), settings.jobs, rules);
+  } else {
+    session.emplace(kPageUserAgent);
+  }
 
   std::string runLines;
   for (const std::string& code : codes) {
@@ -80,7 +87,7 @@ void runBatch(const Settings& settings) {
     if (ahead) {
       consoleLine(ahead->next().consoleLine);
     } else {
-      downloadPage(makeStockUrl(settings.host, code), pageFile);
+      downloadPage(*session, makeStockUrl(settings.host, code), pageFile, rules);
     }
     const std::vector<std::string> pageLines = readTextLines(pageFile);
     if (pageLines.empty()) {

@@ -6,11 +6,14 @@
 #include <functional>
 #include <string>
 
+#include "fetch/download_policy.h"
+
 struct Settings {
-  std::string codeListPath;    // one stock code per line
-  std::string pageFilePrefix;  // page file = prefix + code + ".txt"
-  std::string host;            // the stock-information server; empty means no download
-  int jobs = 1;                // downloads at once; 1 fetches each page just before reading it
+  std::string codeListPath;       // one stock code per line
+  std::string pageFilePrefix;     // page file = prefix + code + ".txt"
+  std::string host;               // the stock-information server; empty means no download
+  int jobs = 4;                   // downloads at once; 1 fetches each page just before reading it
+  int retries = kDefaultRetries;  // further tries of a download whose failure may pass
 };
 
 // Looks a variable up and gives its value, or nullptr when it is not set.
@@ -18,6 +21,7 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 
 // The defaults, each overridden by its variable when that is set and not empty:
 // EPSHARVEST_CODES ("c:/ab.txt"), EPSHARVEST_PAGES ("c:/stk"), EPSHARVEST_HOST (the
-// host the program was built with, usually none), EPSHARVEST_JOBS (1). A jobs value that is
-// not a plain decimal count from 1 to 64 counts as 1.
+// host the program was built with, usually none), EPSHARVEST_JOBS (4), EPSHARVEST_RETRIES
+// (2). A jobs value that is not a plain decimal count from 1 to 64 counts as 4; a retries
+// value that is not one from 0 to 5 counts as 2.
 Settings readSettings(const EnvironmentLookup& lookup);

@@ -57,10 +57,13 @@ class BatchRun : public testing::Test {
   std::string pageFile(const std::string& code) const {
     return folder_.file("stk" + code + ".txt");
   }
-  ProgramRun run(const std::string& host = "", const std::string& jobs = "") const {
+  // Empty jobs or retries: the setting is left unset.
+  ProgramRun run(const std::string& host = "", const std::string& jobs = "",
+                 const std::string& retries = "") const {
     std::map<std::string, std::string> environment = {
         {"EPSHARVEST_CODES", folder_.file("codes.txt")}, {"EPSHARVEST_PAGES", folder_.file("stk")}};
     if (!jobs.empty()) environment["EPSHARVEST_JOBS"] = jobs;
+    if (!retries.empty()) environment["EPSHARVEST_RETRIES"] = retries;
     if (!host.empty()) {
       environment["EPSHARVEST_HOST"] = host;
       // A proxy in the developer's environment must not take the loopback traffic.
@@ -68,8 +71,9 @@ class BatchRun : public testing::Test {
     }
     return runProgram(folder_.path(), environment);
   }
-  void expectOutput(const std::string& want, const std::string& host = "") const {
-    const ProgramRun done = run(host);
+  void expectOutput(const std::string& want, const std::string& host = "",
+                    const std::string& jobs = "") const {
+    const ProgramRun done = run(host, jobs);
     EXPECT_EQ(done.exitStatus, 0);
     EXPECT_EQ(done.errors, "");
     EXPECT_EQ(done.output, want) << "got:\n"
@@ -133,6 +137,7 @@ TEST_F(BatchRun, BadBytesInAPageDoNotStopTheRun) {
 
 // The server knows 600000 and 300001 (whose page comes with Flag=16) and answers 404 to every
 // other address; 000002 has a page stored by an earlier run, which the 404 leaves in place.
+// One job, so that the requests come in list order.
 TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
   const std::string served600000 = "<html><body><br>" + kAcceptedNote + "&nbsp;<br>" +
                                    kSeparatorLine + "<br>" + kWebNote + "<br>" + kSeparatorLine +
@@ -158,7 +163,7 @@ TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
                    kPause + "已跳过未能下载的文件:" + pageFile("123456") + "\n" +
                "error http status 404\n" + pageFile("000002") + "\n" + accepted000002 + "\n" +
                kPause + accepted600000 + accepted000002 + "\n",
-               server.host());
+               server.host(), "1");
 
   EXPECT_EQ(readBytes(pageFile("600000")),
             "<html><body>\r\n" + kAcceptedNote + "\r\n" + kSeparatorLine + "\r\n" + kWebNote +
@@ -221,7 +226,8 @@ size_t countOf(const std::string& text, const std::string& part) {
 // Downloads end out of order (the server is slower for some codes), a code is listed twice
 // with a changed page the second time, another twice with a failed second download, and
 // every kind of failed download is there; the console must show the same bytes with 8 jobs
-// as with 1, and the page files must end the same.
+// as with 1, and the page files must end the same. One try each, so that every failure has
+// one request.
 TEST_F(BatchRun, EightJobsPrintTheSameBytesAsOne) {
   ChangingPages pages;
   auto slowFor = [](int n) { return (n * 37) % 45; };
@@ -267,7 +273,7 @@ TEST_F(BatchRun, EightJobsPrintTheSameBytesAsOne) {
     writePage("600100", earlier600100);  // left by an earlier run; 404 now
     pages.forget();
     const size_t requestsBefore = server.requests().size();
-    const ProgramRun done = run(server.host(), jobs);
+    const ProgramRun done = run(server.host(), jobs, "0");
     EXPECT_EQ(done.exitStatus, 0);
     EXPECT_EQ(done.errors, "");
     const std::vector<std::string> heads = server.requests();

@@ -23,6 +23,10 @@ constexpr HttpTimeLimits kTestLimits{
 constexpr HttpTimeLimits kShortTotal{.connectMillis = 5000, .stallSeconds = 10, .totalMillis = 300};
 constexpr HttpTimeLimits kShortStall{
     .connectMillis = 5000, .stallSeconds = 1, .totalMillis = 10000};
+// Waits of a millisecond, so that a failure tried again costs next to nothing.
+constexpr RetryWaits kShortWaits{.firstMillis = 1, .longestMillis = kRetryWaits.longestMillis};
+constexpr DownloadRules kTestRules{
+    .retries = kDefaultRetries, .limits = kTestLimits, .waits = kShortWaits};
 
 // Serves the replies in order, the last one to every further request.
 ReplyScript inOrder(std::vector<ScriptedReply> replies) {
@@ -46,10 +50,12 @@ struct Downloaded {
   std::string console;
 };
 
+// One download over a session of its own.
 Downloaded download(const std::string& url, const std::string& path,
-                    const HttpTimeLimits& limits = kTestLimits) {
+                    const DownloadRules& rules = kTestRules) {
+  HttpSession session(kPageUserAgent);
   testing::internal::CaptureStdout();
-  const int status = downloadPage(url, path, limits);
+  const int status = downloadPage(session, url, path, rules);
   return {status, testing::internal::GetCapturedStdout()};
 }
 
@@ -65,6 +71,7 @@ class DownloadPage : public testing::Test {
   TemporaryFolder folder_;
 };
 
+// What one try makes of each answer; the further tries are tested below.
 TEST_F(DownloadPage, AnswersOfTheServer) {
   struct Case {
     std::string name;
@@ -184,7 +191,8 @@ TEST_F(DownloadPage, AnswersOfTheServer) {
     LoopbackServer server(inOrder(c.replies));
     const std::string url = makeStockUrl(server.host(), c.code);
 
-    const Downloaded got = download(url, pagePath(), c.limits);
+    const Downloaded got =
+        download(url, pagePath(), {.retries = 0, .limits = c.limits, .waits = kShortWaits});
 
     EXPECT_EQ(got.status, c.wantStatus);
     EXPECT_EQ(gbkToUtf8(got.console),
