@@ -89,12 +89,8 @@ bool hasHost(std::string_view url) {
 
 }  // namespace
 
-HttpSession::HttpSession(const std::string& userAgent) : handle_(curl_easy_init()) {
-  if (!handle_) return;
-  // Without CURLOPT_PROXY libcurl takes the proxy from the environment.
-  curl_easy_setopt(handle_, CURLOPT_USERAGENT, userAgent.c_str());
-  curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
-}
+HttpSession::HttpSession(const std::string& userAgent)
+    : userAgent_(userAgent), handle_(curl_easy_init()) {}
 
 HttpSession::~HttpSession() {
   if (handle_) curl_easy_cleanup(handle_);
@@ -105,6 +101,13 @@ HttpResponse HttpSession::get(const std::string& url, const HttpTimeLimits& limi
   HttpResponse response;
   if (!handle_ || !hasHost(url)) return response;
   Exchange exchange{handle_, &readBody, &response};
+  // The reset keeps the open connections. It also restarts libcurl's count of the requests it
+  // sent again because a kept connection had closed, which otherwise runs on from one GET to
+  // the next and, at 5, makes a GET fail where a fresh connection would have answered.
+  curl_easy_reset(handle_);
+  // Without CURLOPT_PROXY libcurl takes the proxy from the environment.
+  curl_easy_setopt(handle_, CURLOPT_USERAGENT, userAgent_.c_str());
+  curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle_, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 1L);

@@ -67,5 +67,6 @@ class HttpSession {
   HttpResponse get(const std::string& url, const HttpTimeLimits& limits, const BodyCheck& readBody);
 
  private:
+  const std::string userAgent_;
   void* handle_;  // the libcurl easy handle
 };
