@@ -115,9 +115,10 @@ void BM_SlowServer(benchmark::State& state) {
       state.counters["jobs_" + std::to_string(jobs) + "_s"] = seconds;
       std::printf(
           "%d codes, %d ms a new connection, %d ms a page, %d job%s: %.2f s, %.1f ms a page, "
-          "%d connections, %.1fx the speed of 1 job\n",
-          kSlowCodes, kNewConnectionMillis, kSlowReplyMillis, jobs, jobs == 1 ? "" : "s",
-          seconds, seconds * 1000 / kSlowCodes, connections, oneJobSeconds / seconds);
+          "%d connection%s, %.1fx the speed of 1 job\n",
+          kSlowCodes, kNewConnectionMillis, kSlowReplyMillis, jobs, jobs == 1 ? "" : "s", seconds,
+          seconds * 1000 / kSlowCodes, connections, connections == 1 ? "" : "s",
+          oneJobSeconds / seconds);
     }
   }
 }

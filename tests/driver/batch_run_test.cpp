@@ -342,3 +342,70 @@ TEST_F(BatchRun, EightJobsNeverHoldMoreThanEightConnections) {
 }
 
 }  // namespace
+
+// A server that keeps its connections: one job downloads every page over one connection, the
+// default jobs over no more than 4, and the two runs print the same bytes.
+TEST_F(BatchRun, OneJobKeepsOneConnectionAndTheDefaultJobsNoMoreThanFour) {
+  LoopbackServer server([](const std::string& head) {
+    const int day = 1 + std::stoi(requestedCode(head)) % 28;
+    return keptOpen(pageReply(servedPage({acceptedNoteOn(day)})));
+  });
+  std::string codes;
+  for (int n = 0; n < 40; ++n) codes += std::to_string(600300 + n) + "\n";
+  writeCodes(codes);
+
+  const ProgramRun oneJob = run(server.host(), "1");
+  const int oneJobConnections = server.connections();
+  const ProgramRun byDefault = run(server.host());
+
+  EXPECT_EQ(oneJobConnections, 1);
+  EXPECT_LE(server.connections() - oneJobConnections, 4);
+  EXPECT_EQ(countOf(oneJob.output, "抓取成功!"), 40u);
+  EXPECT_EQ(byDefault.output, oneJob.output) << "default:\n"
+                                             << gbkToUtf8(byDefault.output) << "\n1 job:\n"
+                                             << gbkToUtf8(oneJob.output);
+  EXPECT_EQ(server.requests().size(), 80u);
+}
+
+// With the default settings and the real wait: 600400 is busy at its first request, so the run
+// tries it again a second later while the downloads after it go on, and prints what a server
+// that answered at once would have made it print.
+TEST_F(BatchRun, ADownloadThatMayPassIsTriedAgainASecondLater) {
+  const std::string busyCode = "600400";
+  std::atomic<bool> busy{true};
+  LoopbackServer server([&](const std::string& head) {
+    const std::string code = requestedCode(head);
+    if (code == busyCode && busy.exchange(false)) {
+      return ScriptedReply{"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 4\r\n\r\nbusy"};
+    }
+    return keptOpen(pageReply(servedPage({acceptedNoteOn(std::stoi(code) - 600399)})));
+  });
+  const std::vector<std::string> codes = {busyCode, "600401", "600402", "600403"};
+  std::string list;
+  for (const std::string& code : codes) list += code + "\n";
+  writeCodes(list);
+
+  std::string want;
+  std::string accepted;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    std::string fields = kAcceptedFields;
+    fields.replace(fields.find("2017-09-30"), 10, "2017-09-0" + std::to_string(i + 1));
+    const std::string line = codes[i] + fields;
+    want += "http://" + server.host() + "/stock/main.asp?StockCode=" + codes[i] +
+            "&Flag=7抓取成功!\n" + pageFile(codes[i]) + "\n" + line + "\n";
+    accepted += line;
+  }
+  expectOutput(want + kPause + accepted + "\n", server.host());
+
+  const std::vector<std::string> heads = server.requests();
+  const std::vector<long> arrived = server.requestMillis();
+  std::vector<size_t> busyRequests;
+  for (size_t i = 0; i < heads.size(); ++i) {
+    if (requestedCode(heads[i]) == busyCode) busyRequests.push_back(i);
+  }
+  ASSERT_EQ(busyRequests.size(), 2u);
+  EXPECT_GE(arrived[busyRequests[1]] - arrived[busyRequests[0]], 1000);
+  // The other three downloads did not wait for it.
+  EXPECT_EQ(busyRequests[1], heads.size() - 1);
+  EXPECT_EQ(heads.size(), 5u);
+}
