@@ -84,4 +84,46 @@ TEST(WaitBeforeRetry, DoublesFromTheFirstWaitUnlessTheServerSaysHowLong) {
   }
 }
 
+TEST(MayPassOnRetry, NoConnectionNoAnswerBusyStatusesAndCutBodies) {
+  struct Case {
+    int status;  // DownloadStatus
+    HttpEnd end;
+    long httpStatus;
+    bool want;
+  };
+  const Case cases[] = {
+      {kNoResponse, HttpEnd::kRefused, 0, true},
+      {kNoResponse, HttpEnd::kNoAnswer, 0, true},
+      {kNoResponse, HttpEnd::kCutShort, 0, false},  // part of a header came
+      {kNoResponse, HttpEnd::kTimedOut, 0, false},
+      {kNoResponse, HttpEnd::kFailed, 0, false},  // no host, or an address libcurl refuses
+      {kHttpError, HttpEnd::kComplete, 429, true},
+      {kHttpError, HttpEnd::kComplete, 500, true},
+      {kHttpError, HttpEnd::kBodyRefused, 502, true},
+      {kHttpError, HttpEnd::kComplete, 503, true},
+      {kHttpError, HttpEnd::kCutShort, 504, true},
+      {kHttpError, HttpEnd::kComplete, 404, false},
+      {kHttpError, HttpEnd::kComplete, 408, false},
+      {kHttpError, HttpEnd::kComplete, 501, false},
+      {kHttpError, HttpEnd::kComplete, 505, false},
+      {kHttpError, HttpEnd::kComplete, 302, false},
+      {kBodyBroken, HttpEnd::kCutShort, 200, true},
+      {kBodyBroken, HttpEnd::kTimedOut, 200, false},
+      {kBodyBroken, HttpEnd::kFailed, 200, false},
+      {kNoLength, HttpEnd::kBodyRefused, 200, false},
+      {kNoLength, HttpEnd::kCutShort, 200, false},
+      {kPageUnwritable, HttpEnd::kComplete, 200, false},
+      {kNoSession, HttpEnd::kFailed, 0, false},
+      {kPageStored, HttpEnd::kComplete, 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + " " + std::to_string(static_cast<int>(c.end)) + " " +
+                 std::to_string(c.httpStatus));
+    HttpResponse response;
+    response.end = c.end;
+    response.status = c.httpStatus;
+    EXPECT_EQ(mayPassOnRetry(c.status, response), c.want);
+  }
+}
+
 }  // namespace
