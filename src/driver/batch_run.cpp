@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "decode/item_decoder.h"
-#include "driver/report_record.h"
+#include "decode/report_record.h"
 #include "fetch/downloads_ahead.h"
 #include "fetch/page_download.h"
 #include "fetch/stock_url.h"
