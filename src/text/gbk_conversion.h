@@ -1,0 +1,29 @@
+// GBK text (code page 936) converted for what lies outside the program: a UTF-8 terminal,
+// files for spreadsheets, the Windows console and file names; and back, for code lists that
+// Windows editors save as UTF-8 or UTF-16.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What becomes of a lead byte standing alone at the very end of a text, the half of a
+// character that a cut at a byte count leaves behind: dropped, or shown as U+FFFD.
+enum class CutCharacter { kDrop, kReplace };
+
+// GBK to UTF-16. ASCII stays, 0x80 is the euro sign, a lead byte 0x81..0xFE with a trail
+// byte 0x40..0x7E or 0x80..0xFE is one character. Every other byte, and a pair that code
+// page 936 leaves unassigned, becomes U+FFFD; a byte that is not a trail byte is read again
+// on its own, so "\xC4 " gives U+FFFD and a space.
+//   gbkToUtf16("\xC4\xEA", CutCharacter::kDrop) == u"年"
+std::u16string gbkToUtf16(std::string_view gbk, CutCharacter atEnd);
+
+// The same characters in UTF-8.
+//   gbkToUtf8("2017\xC4\xEA", CutCharacter::kDrop) == "2017年" (as UTF-8 bytes)
+std::string gbkToUtf8(std::string_view gbk, CutCharacter atEnd);
+
+// UTF-16 to GBK. A character that GBK lacks, and a lone surrogate, becomes "?".
+std::string utf16ToGbk(std::u16string_view text);
+
+// UTF-8 to GBK. A character that GBK lacks, and each byte that is not part of a well-formed
+// UTF-8 sequence, becomes "?".
+std::string utf8ToGbk(std::string_view utf8);

@@ -1,0 +1,116 @@
+#include "text/gbk_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string codeUnits(std::u16string_view text) {
+  std::string out;
+  for (const char16_t unit : text) out += std::to_string(unit) + " ";
+  return out;
+}
+
+// The characters that the console, the file names and the export files rely on, with their
+// code page 936 bytes written out, so that the table does not depend on the compiler's own
+// conversion of the literals.
+TEST(GbkToUtf16, PinsCodePage936Characters) {
+  struct Case {
+    std::string name;
+    std::string gbk;
+    std::u16string want;
+  };
+  const Case cases[] = {
+      {"ascii", "600000,a\r\n", u"600000,a\r\n"},
+      {"year", "2017\xC4\xEA", u"2017\u5E74"},
+      {"box-drawing separator", "\xA9\xA4\xA9\xA4", u"\u2500\u2500"},
+      {"second byte 0x5C", "\xD5\x5C", u"\u8AA0"},
+      {"euro sign", "\x80", u"\u20AC"},
+      {"trail byte 0x80", "\x81\x80", u"\u4E90"},
+      {"empty", "", u""},
+      {"lead byte before a space", "\xC4 ", u"\uFFFD "},
+      {"lead byte before 0x7F", "\xC4\x7F", u"\uFFFD\u007F"},
+      {"byte 0xFF",
+       "a\xFF"
+       "b",
+       u"a\uFFFDb"},
+      {"nul", "a\0b"s, u"a\0b"s},
+      {"pairs taken from the left", "\xC4\xC4\xEA", u"\u54EA\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(codeUnits(gbkToUtf16(c.gbk, CutCharacter::kReplace)), codeUnits(c.want));
+  }
+}
+
+TEST(GbkToUtf16, LeadByteAtTheEndIsDroppedOrReplacedAsAsked) {
+  EXPECT_EQ(gbkToUtf16("\xC4\xEA\xC4", CutCharacter::kDrop), u"\u5E74");
+  EXPECT_EQ(gbkToUtf16("\xC4\xEA\xC4", CutCharacter::kReplace), u"\u5E74\uFFFD");
+  // Only a lead byte is half a character; any other stray last byte is a bad byte.
+  EXPECT_EQ(gbkToUtf16("a\xFF", CutCharacter::kDrop), u"a\uFFFD");
+}
+
+TEST(GbkToUtf8, GivesTheUtf8OfTheSameCharacters) {
+  EXPECT_EQ(gbkToUtf8("2017\xC4\xEA \xA9\xA4\x80", CutCharacter::kDrop),
+            "2017\xE5\xB9\xB4 \xE2\x94\x80\xE2\x82\xAC");
+  EXPECT_EQ(gbkToUtf8("\xC4", CutCharacter::kReplace), "\xEF\xBF\xBD");
+  EXPECT_EQ(gbkToUtf8("\xC4", CutCharacter::kDrop), "");
+}
+
+TEST(Utf8ToGbk, TurnsBackWhatGbkHoldsAndMarksTheRest) {
+  struct Case {
+    std::string name;
+    std::string utf8;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"code", "600000", "600000"},
+      {"year and separator", "2017\xE5\xB9\xB4\xE2\x94\x80", "2017\xC4\xEA\xA9\xA4"},
+      {"second byte 0x5C", "\xE8\xAA\xA0", "\xD5\x5C"},
+      {"euro sign", "\xE2\x82\xAC", "\x80"},
+      {"emoji GBK lacks",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       "a?b"},
+      {"lone continuation byte",
+       "a\x80"
+       "b",
+       "a?b"},
+      {"overlong slash", "\xC0\xAF", "??"},
+      {"encoded surrogate", "\xED\xA0\x80", "???"},
+      {"cut sequence at the end", "a\xE5\xB9", "a??"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(utf8ToGbk(c.utf8), c.want);
+  }
+}
+
+TEST(Utf16ToGbk, MarksLoneSurrogatesAndCharactersGbkLacks) {
+  EXPECT_EQ(utf16ToGbk(u"600000\u5E74"), "600000\xC4\xEA");
+  EXPECT_EQ(utf16ToGbk(u"a\xD800"
+                       "b"),
+            "a?b");
+  EXPECT_EQ(utf16ToGbk(u"\U0001F600\u5E74"), "?\xC4\xEA");
+}
+
+TEST(GbkConversion, RoundTripsEveryAssignedTwoByteCharacter) {
+  std::string gbk;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      const std::string character{static_cast<char>(lead), static_cast<char>(trail)};
+      const std::u16string utf16 = gbkToUtf16(character, CutCharacter::kReplace);
+      ASSERT_EQ(utf16.size(), 1u);
+      if (utf16[0] == 0xFFFD) continue;  // left unassigned by the platform's table
+      gbk += character;
+    }
+  }
+  EXPECT_GT(gbk.size(), 2u * 21000);  // GBK has 21,886 characters
+  EXPECT_EQ(utf8ToGbk(gbkToUtf8(gbk, CutCharacter::kDrop)), gbk);
+}
+
+}  // namespace
