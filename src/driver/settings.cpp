@@ -14,6 +14,7 @@ constexpr const char* kDefaultPageFilePrefix = "c:/stk";
 constexpr const char* kDefaultHost = EPSHARVEST_DEFAULT_HOST;
 constexpr int kDefaultJobs = 1;
 constexpr int kMaxJobs = 64;
+constexpr std::string_view kGbkEncoding = "gbk";
 
 std::string valueOr(const EnvironmentLookup& lookup, const char* name, const char* fallback) {
   const char* value = lookup(name);
@@ -29,6 +30,10 @@ int jobsFrom(const char* value) {
   return (whole && jobs >= 1 && jobs <= kMaxJobs) ? jobs : kDefaultJobs;
 }
 
+CsvEncoding encodingFrom(const char* value) {
+  return (value && value == kGbkEncoding) ? CsvEncoding::kGbk : CsvEncoding::kUtf8WithMark;
+}
+
 }  // namespace
 
 Settings readSettings(const EnvironmentLookup& lookup) {
@@ -37,5 +42,8 @@ Settings readSettings(const EnvironmentLookup& lookup) {
   settings.pageFilePrefix = valueOr(lookup, "EPSHARVEST_PAGES", kDefaultPageFilePrefix);
   settings.host = valueOr(lookup, "EPSHARVEST_HOST", kDefaultHost);
   settings.jobs = jobsFrom(lookup("EPSHARVEST_JOBS"));
+  settings.recordsFilePath = valueOr(lookup, "EPSHARVEST_CSV", "");
+  settings.consensusFilePath = valueOr(lookup, "EPSHARVEST_CONSENSUS", "");
+  settings.exportEncoding = encodingFrom(lookup("EPSHARVEST_CSV_ENCODING"));
   return settings;
 }

@@ -104,9 +104,8 @@ CsvRow consensusRow(std::string_view code, int year, const std::vector<const Est
   double mean = 0;
   for (size_t i = 0; i < figures.size(); ++i) mean += (figures[i] - mean) / double(i + 1);
   const size_t middle = figures.size() / 2;
-  const double median = figures.size() % 2 == 1
-                            ? figures[middle]
-                            : figures[middle - 1] / 2 + figures[middle] / 2;
+  const double median =
+      figures.size() % 2 == 1 ? figures[middle] : figures[middle - 1] / 2 + figures[middle] / 2;
   return {std::string(code),
           std::to_string(year),
           std::to_string(figures.size()),
@@ -142,7 +141,8 @@ std::vector<CsvRow> consensusTable(const std::vector<CodedRecord>& records) {
     }
   }
 
-  std::vector<CsvRow> table = {{"code", "year", "houses", "mean", "median", "min", "max", "latest"}};
+  std::vector<CsvRow> table = {
+      {"code", "year", "houses", "mean", "median", "min", "max", "latest"}};
   std::vector<const Estimate*> group;
   for (auto it = latest.begin(); it != latest.end();) {
     const auto [code, year, house] = it->first;

@@ -1,0 +1,47 @@
+#include "export/csv_file.h"
+
+#include <string_view>
+
+#include "text/gbk_conversion.h"
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool isLeadByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x81 && byte <= 0xFE;
+}
+
+// Whether the conversion takes the field's last byte for the first half of a character
+// whose second half was cut off.
+bool endsInCutCharacter(std::string_view gbk) {
+  if (gbk.empty() || !isLeadByte(gbk.back())) return false;
+  return gbkToUtf16(gbk, CutCharacter::kDrop).size() <
+         gbkToUtf16(gbk, CutCharacter::kReplace).size();
+}
+
+std::string fileField(std::string_view gbk, CsvEncoding encoding) {
+  if (encoding == CsvEncoding::kUtf8WithMark) return gbkToUtf8(gbk, CutCharacter::kDrop);
+  if (endsInCutCharacter(gbk)) gbk.remove_suffix(1);
+  return std::string(gbk);
+}
+
+}  // namespace
+
+std::string csvFileStart(CsvEncoding encoding) {
+  return encoding == CsvEncoding::kUtf8WithMark ? std::string(kUtf8Mark) : std::string();
+}
+
+void appendCsvFileRow(const CsvRow& row, CsvEncoding encoding, std::string* bytes) {
+  CsvRow converted;
+  converted.reserve(row.size());
+  for (const std::string& field : row) converted.push_back(fileField(field, encoding));
+  *bytes += csvRow(converted);
+}
+
+std::string csvFileBytes(const std::vector<CsvRow>& rows, CsvEncoding encoding) {
+  std::string bytes = csvFileStart(encoding);
+  for (const CsvRow& row : rows) appendCsvFileRow(row, encoding, &bytes);
+  return bytes;
+}
