@@ -145,7 +145,8 @@ std::vector<CsvRow> consensusTable(const std::vector<CodedRecord>& records) {
       {"code", "year", "houses", "mean", "median", "min", "max", "latest"}};
   std::vector<const Estimate*> group;
   for (auto it = latest.begin(); it != latest.end();) {
-    const auto [code, year, house] = it->first;
+    const size_t code = std::get<0>(it->first);
+    const int year = std::get<1>(it->first);
     group.clear();
     for (; it != latest.end() && std::get<0>(it->first) == code && std::get<1>(it->first) == year;
          ++it) {
