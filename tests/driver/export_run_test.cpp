@@ -77,6 +77,8 @@ class ExportRun : public testing::Test {
     std::vector<CodedRecord> records;
     testing::internal::CaptureStdout();
     for (const std::string& code : readTextLines(folder_.file("codes.txt"))) {
+      // A missing page would print and wait for a key; the run gives it no records.
+      if (!std::filesystem::exists(pageFile(code))) continue;
       const std::vector<std::string> lines = readTextLines(pageFile(code));
       for (const std::string& item : splitItems(lines, "────")) {
         CodedRecord coded{code, {}};
