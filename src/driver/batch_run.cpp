@@ -12,6 +12,7 @@
 #include "fetch/downloads_ahead.h"
 #include "fetch/page_download.h"
 #include "fetch/stock_url.h"
+#include "text/code_list.h"
 #include "text/console.h"
 #include "text/pause.h"
 #include "text/text_file.h"
@@ -80,7 +81,7 @@ void writeExportFiles(const Settings& settings, const std::vector<CodedRecord>& 
 }  // namespace
 
 void runBatch(const Settings& settings) {
-  const std::vector<std::string> codes = readTextLines(settings.codeListPath);
+  const std::vector<std::string> codes = readCodeList(settings.codeListPath);
   if (codes.empty()) return;
 
   // With one job each page is downloaded just before it is read. With more, the downloads
