@@ -8,19 +8,6 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-bool isLeadByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x81 && byte <= 0xFE;
-}
-
-// Whether the conversion takes the field's last byte for the first half of a character
-// whose second half was cut off.
-bool endsInCutCharacter(std::string_view gbk) {
-  if (gbk.empty() || !isLeadByte(gbk.back())) return false;
-  return gbkToUtf16(gbk, CutCharacter::kDrop).size() <
-         gbkToUtf16(gbk, CutCharacter::kReplace).size();
-}
-
 std::string fileField(std::string_view gbk, CsvEncoding encoding) {
   if (encoding == CsvEncoding::kUtf8WithMark) return gbkToUtf8(gbk, CutCharacter::kDrop);
   if (endsInCutCharacter(gbk)) gbk.remove_suffix(1);
