@@ -70,10 +70,11 @@ std::string codeList(int count) {
 // One whole run in this process; gives its console output and sets *seconds.
 std::string timedRun(const TemporaryFolder& folder, const std::string& host, int jobs,
                      double* seconds) {
-  const Settings settings{.codeListPath = folder.file("codes.txt"),
-                          .pageFilePrefix = folder.file("stk"),
-                          .host = host,
-                          .jobs = jobs};
+  Settings settings;
+  settings.codeListPath = folder.file("codes.txt");
+  settings.pageFilePrefix = folder.file("stk");
+  settings.host = host;
+  settings.jobs = jobs;
   const std::string outputPath = folder.file("output-" + std::to_string(jobs));
   const double start = secondsNow();
   {

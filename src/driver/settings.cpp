@@ -14,6 +14,7 @@ constexpr const char* kDefaultPageFilePrefix = "c:/stk";
 constexpr const char* kDefaultHost = EPSHARVEST_DEFAULT_HOST;
 constexpr int kDefaultJobs = 4;
 constexpr int kMaxJobs = 64;
+constexpr std::string_view kGbkEncoding = "gbk";
 
 std::string valueOr(const EnvironmentLookup& lookup, const char* name, const char* fallback) {
   const char* value = lookup(name);
@@ -30,6 +31,10 @@ int countFrom(const char* value, int least, int most, int fallback) {
   return (whole && count >= least && count <= most) ? count : fallback;
 }
 
+CsvEncoding encodingFrom(const char* value) {
+  return (value && value == kGbkEncoding) ? CsvEncoding::kGbk : CsvEncoding::kUtf8WithMark;
+}
+
 }  // namespace
 
 Settings readSettings(const EnvironmentLookup& lookup) {
@@ -39,5 +44,8 @@ Settings readSettings(const EnvironmentLookup& lookup) {
   settings.host = valueOr(lookup, "EPSHARVEST_HOST", kDefaultHost);
   settings.jobs = countFrom(lookup("EPSHARVEST_JOBS"), 1, kMaxJobs, kDefaultJobs);
   settings.retries = countFrom(lookup("EPSHARVEST_RETRIES"), 0, kMaxRetries, kDefaultRetries);
+  settings.recordsFilePath = valueOr(lookup, "EPSHARVEST_CSV", "");
+  settings.consensusFilePath = valueOr(lookup, "EPSHARVEST_CONSENSUS", "");
+  settings.exportEncoding = encodingFrom(lookup("EPSHARVEST_CSV_ENCODING"));
   return settings;
 }

@@ -97,4 +97,39 @@ TEST(ReadSettings, EachPathAndTheHostComeFromTheirVariableWhenItIsNotEmpty) {
   EXPECT_EQ(empty.host, defaults.host);
 }
 
+TEST(ReadSettings, ExportFilesAreOffUnlessNamed) {
+  const Settings defaults = readSettings(environmentOf({}));
+  EXPECT_EQ(defaults.recordsFilePath, "");
+  EXPECT_EQ(defaults.consensusFilePath, "");
+  EXPECT_EQ(defaults.exportEncoding, CsvEncoding::kUtf8WithMark);
+
+  const Settings set = readSettings(environmentOf(
+      {{"EPSHARVEST_CSV", "out/eps.csv"}, {"EPSHARVEST_CONSENSUS", "out/consensus.csv"}}));
+  EXPECT_EQ(set.recordsFilePath, "out/eps.csv");
+  EXPECT_EQ(set.consensusFilePath, "out/consensus.csv");
+}
+
+TEST(ReadSettings, OnlyGbkChangesTheExportEncoding) {
+  struct Case {
+    const char* value;  // nullptr: EPSHARVEST_CSV_ENCODING not set
+    CsvEncoding want;
+  };
+  const Case cases[] = {
+      {"gbk", CsvEncoding::kGbk},
+      {nullptr, CsvEncoding::kUtf8WithMark},
+      {"", CsvEncoding::kUtf8WithMark},
+      {"utf-8", CsvEncoding::kUtf8WithMark},
+      {"GBK", CsvEncoding::kUtf8WithMark},
+      {"gbk ", CsvEncoding::kUtf8WithMark},
+      {"cp936", CsvEncoding::kUtf8WithMark},
+      {"gb", CsvEncoding::kUtf8WithMark},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? std::string("\"") + c.value + "\"" : "unset");
+    std::map<std::string, std::string> variables;
+    if (c.value) variables["EPSHARVEST_CSV_ENCODING"] = c.value;
+    EXPECT_EQ(readSettings(environmentOf(variables)).exportEncoding, c.want);
+  }
+}
+
 }  // namespace

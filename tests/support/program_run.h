@@ -1,5 +1,6 @@
 // Runs the built epsharvest binary the way a user would, for end-to-end tests: in a given
-// working folder, with standard input from /dev/null and the given environment settings.
+// working folder, with standard input from /dev/null and the given environment settings,
+// its standard output going into a pipe or to a terminal.
 #pragma once
 
 #include <map>
@@ -13,8 +14,16 @@ struct ProgramRun {
   long peakResidentKilobytes = 0;  // the most memory the program held in RAM at once
 };
 
+// Where the program's standard output goes. kTerminal is a pseudo-terminal that passes the
+// bytes through untouched (no LF to CR LF), so the output reads as the program wrote it.
+enum class OutputTo { kPipe, kTerminal };
+
+// The environment is the test's own with the given variables set over it (an empty value
+// counts as unset for the locale variables and the program's settings) and every other
+// EPSHARVEST_ variable removed.
 ProgramRun runProgram(const std::string& workingFolder,
-                      const std::map<std::string, std::string>& environment);
+                      const std::map<std::string, std::string>& environment,
+                      OutputTo outputTo = OutputTo::kPipe);
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class TemporaryFolder {
