@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/report_record.h"
+#include "decode/report_record.h"
 
 // Group 1 the date, group 2 up to 80 bytes of the source text after 【出处】.
 inline constexpr std::string_view kHeaderPattern = "【(\\d+\\-\\d+\\-\\d+)】【出处】(\\S{20,80})";

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/report_record.h"
+#include "decode/report_record.h"
 
 // A year as the window holds it: 2 to 4 digits.
 inline constexpr std::string_view kYearPattern = "\\d{2,4}";

@@ -4,10 +4,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "support/sleep_millis.h"
 
@@ -16,16 +18,26 @@ namespace {
 constexpr size_t kMaxRequestHeadBytes = 64 * 1024;
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
 
-// Waits until fd is readable or the stop pipe fires; false on stop.
-bool waitReadable(int fd, int stopFd) {
+long monotonicMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1'000'000L;
+}
+
+enum class Wait { kReadable, kStopped, kTimedOut };
+
+// Waits until fd is readable, the stop pipe fires or timeoutMillis pass (-1: no time limit).
+Wait waitReadable(int fd, int stopFd, int timeoutMillis = -1) {
   pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
   while (true) {
-    if (poll(fds, 2, -1) < 0) {
+    const int ready = poll(fds, 2, timeoutMillis);
+    if (ready < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return Wait::kStopped;
     }
-    if (fds[1].revents) return false;
-    if (fds[0].revents) return true;
+    if (ready == 0) return Wait::kTimedOut;
+    if (fds[1].revents) return Wait::kStopped;
+    if (fds[0].revents) return Wait::kReadable;
   }
 }
 
@@ -33,6 +45,18 @@ bool waitReadable(int fd, int stopFd) {
 void waitForStop(int stopFd) {
   pollfd fds[1] = {{stopFd, POLLIN, 0}};
   while (poll(fds, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+// Appends what the peer sent; false at its end of the stream or on an error.
+bool receiveSome(int fd, std::string* into) {
+  char buffer[4096];
+  while (true) {
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    into->append(buffer, static_cast<size_t>(n));
+    return true;
   }
 }
 
@@ -45,9 +69,36 @@ void sendAll(int fd, std::string_view bytes) {
   }
 }
 
+// Closes in order, or with a reset when nothing of the connection is to linger.
+void closeConnection(int fd, bool reset) {
+  if (reset) {
+    const linger abort{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  } else {
+    shutdown(fd, SHUT_WR);
+  }
+  close(fd);
+}
+
+// Takes the next request head off the bytes received so far, reading more as needed; none
+// when the connection ends or stops first, or stays silent for idleMillis (-1: any time).
+std::optional<std::string> nextHead(int fd, int stopFd, int idleMillis, std::string* received) {
+  while (received->find(kHeadEnd) == std::string::npos) {
+    if (received->size() >= kMaxRequestHeadBytes) return std::nullopt;
+    const int timeout = received->empty() ? idleMillis : -1;
+    if (waitReadable(fd, stopFd, timeout) != Wait::kReadable) return std::nullopt;
+    if (!receiveSome(fd, received)) return std::nullopt;
+  }
+  const size_t end = received->find(kHeadEnd) + kHeadEnd.size();
+  std::string head = received->substr(0, end);
+  received->erase(0, end);
+  return head;
+}
+
 }  // namespace
 
-LoopbackServer::LoopbackServer(ReplyScript script) : script_(std::move(script)) {
+LoopbackServer::LoopbackServer(ReplyScript script, ServerCosts costs)
+    : script_(std::move(script)), costs_(costs), startMillis_(monotonicMillis()) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -83,19 +134,30 @@ std::vector<std::string> LoopbackServer::requests() const {
   return requests_;
 }
 
+std::vector<long> LoopbackServer::requestMillis() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requestMillis_;
+}
+
+int LoopbackServer::connections() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return accepted_;
+}
+
 int LoopbackServer::peakConnections() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return peakWaiting_;
 }
 
 void LoopbackServer::serve() {
-  while (waitReadable(listener_, stopPipe_[0])) {
+  while (waitReadable(listener_, stopPipe_[0]) == Wait::kReadable) {
     const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) continue;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      peakWaiting_ = std::max(peakWaiting_, ++waiting_);
+      ++accepted_;
     }
+    startWait();
     joinFinishedConnections();
     Connection& served = connections_.emplace_back();
     served.thread = std::thread([this, connection, &served] {
@@ -117,43 +179,46 @@ void LoopbackServer::joinFinishedConnections() {
   }
 }
 
+void LoopbackServer::startWait() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  peakWaiting_ = std::max(peakWaiting_, ++waiting_);
+}
+
 void LoopbackServer::endWait() {
   std::lock_guard<std::mutex> lock(mutex_);
   --waiting_;
 }
 
 void LoopbackServer::answer(int connection) {
-  std::string head;
-  char buffer[4096];
-  while (head.find(kHeadEnd) == std::string::npos && head.size() < kMaxRequestHeadBytes) {
-    if (!waitReadable(connection, stopPipe_[0])) break;
-    const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    head.append(buffer, static_cast<size_t>(n));
-  }
-  const size_t end = head.find(kHeadEnd);
-  if (end == std::string::npos) {
+  if (costs_.connectionMillis > 0) sleepMillis(costs_.connectionMillis);
+  std::string received;
+  bool waiting = true;  // counted since its acceptance
+  while (true) {
+    const int idleMillis = (waiting || costs_.idleCloseMillis <= 0) ? -1 : costs_.idleCloseMillis;
+    const std::optional<std::string> head =
+        nextHead(connection, stopPipe_[0], idleMillis, &received);
+    if (!head) {
+      if (waiting) endWait();
+      closeConnection(connection, false);
+      return;
+    }
+    if (!waiting) startWait();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requests_.push_back(*head);
+      requestMillis_.push_back(monotonicMillis() - startMillis_);
+    }
+    const ScriptedReply reply = script_(*head);
+    if (reply.delayMillis > 0) sleepMillis(reply.delayMillis);
+    // Before the first byte goes out: the client cannot have seen the reply and moved on yet.
     endWait();
-    close(connection);
+    waiting = false;
+    sendAll(connection, reply.bytes);
+    if (reply.then == AfterReply::kKeepOpen) continue;
+    if (reply.then == AfterReply::kHoldSilent) waitForStop(stopPipe_[0]);
+    closeConnection(connection, reply.then == AfterReply::kReset);
     return;
   }
-  head.resize(end + kHeadEnd.size());
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    requests_.push_back(head);
-  }
-  const ScriptedReply reply = script_(head);
-  if (reply.delayMillis > 0) sleepMillis(reply.delayMillis);
-  // Before the first byte goes out: the client cannot have seen the reply and moved on yet.
-  endWait();
-  sendAll(connection, reply.bytes);
-  if (reply.holdOpen) {
-    waitForStop(stopPipe_[0]);
-  } else {
-    shutdown(connection, SHUT_WR);
-  }
-  close(connection);
 }
 
 std::string requestTarget(std::string_view requestHead) {
@@ -180,4 +245,9 @@ ScriptedReply notFoundReply() {
 ScriptedReply pageReply(std::string_view body) {
   return {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
           "\r\nContent-Type: text/html\r\n\r\n" + std::string(body)};
+}
+
+ScriptedReply keptOpen(ScriptedReply reply) {
+  reply.then = AfterReply::kKeepOpen;
+  return reply;
 }
