@@ -1,0 +1,136 @@
+// Records of any bytes (stock code and the seven fields, each up to a few dozen bytes) as the
+// run hands them to the files for spreadsheets. The records file, in GBK and in UTF-8, reads
+// back with a strict CSV reader to the header and the records' fields, each as the encoding
+// gives it; the consensus table holds rows of eight fields whose figures are in order, and
+// reads back the same way.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/consensus.h"
+#include "export/csv_file.h"
+#include "export/records_file.h"
+#include "fuzz/fuzz_support.h"
+#include "support/csv_reader.h"
+#include "text/gbk_conversion.h"
+
+namespace {
+
+using Rows = std::vector<CsvRow>;
+
+constexpr size_t kLongestField = 48;
+constexpr size_t kMostRecords = 16;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+const CsvRow kRecordsHeader = {"code", "date", "author", "comment", "year", "eps1", "eps2", "eps3"};
+constexpr size_t kConsensusFields = 8;
+
+std::vector<CodedRecord> recordsOf(FuzzedDataProvider& input) {
+  std::vector<CodedRecord> records;
+  while (input.remaining_bytes() > 0 && records.size() < kMostRecords) {
+    CodedRecord coded;
+    ReportRecord& record = coded.record;
+    for (std::string* field : {&coded.code, &record.date, &record.author, &record.comment,
+                               &record.year, &record.eps1, &record.eps2, &record.eps3}) {
+      *field = input.ConsumeRandomLengthString(kLongestField);
+    }
+    records.push_back(std::move(coded));
+  }
+  return records;
+}
+
+// A field as the file holds it: in UTF-8, or in GBK without the half character at its end.
+std::string inFile(std::string_view gbk, CsvEncoding encoding) {
+  if (encoding == CsvEncoding::kUtf8WithMark) return gbkToUtf8(gbk, CutCharacter::kDrop);
+  if (endsInCutCharacter(gbk)) gbk.remove_suffix(1);
+  return std::string(gbk);
+}
+
+Rows inFile(const Rows& rows, CsvEncoding encoding) {
+  Rows converted;
+  for (const CsvRow& row : rows) {
+    CsvRow& fields = converted.emplace_back();
+    for (const std::string& field : row) fields.push_back(inFile(field, encoding));
+  }
+  return converted;
+}
+
+std::string shownRows(const Rows& rows) {
+  std::string shown;
+  for (const CsvRow& row : rows) shown += showList(row) + "\n";
+  return shown;
+}
+
+void checkReadBack(std::string_view what, std::string_view input, const std::string& bytes,
+                   const Rows& rows, CsvEncoding encoding) {
+  std::string_view text = bytes;
+  if (encoding == CsvEncoding::kUtf8WithMark) {
+    if (!text.starts_with(kUtf8Mark)) {
+      stopOnDifference(what, input, {"file", bytes}, {"wanted", "a byte-order mark first"});
+    }
+    text.remove_prefix(kUtf8Mark.size());
+  }
+  const Rows wanted = inFile(rows, encoding);
+  Rows readBack;
+  if (!readCsv(text, &readBack) || readBack != wanted) {
+    stopOnDifference(what, input, {"file", bytes}, {"wanted", shownRows(wanted)});
+  }
+}
+
+bool isFigure(std::string_view text) {
+  const size_t point = text.find('.');
+  return point != std::string_view::npos && point > 0 && text.size() - point == 5 &&
+         text.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+// Figures with four decimals compare as numbers when their whole parts have the same length.
+bool notAbove(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a <= b;
+}
+
+void checkConsensus(std::string_view input, const Rows& table) {
+  if (table.empty() ||
+      table.front() != CsvRow{"code", "year", "houses", "mean", "median", "min", "max", "latest"}) {
+    stopOnDifference("the consensus header", input, {"table", shownRows(table)},
+                     {"wanted", "code,year,houses,mean,median,min,max,latest"});
+  }
+  for (size_t at = 1; at < table.size(); ++at) {
+    const CsvRow& row = table[at];
+    const bool sound = row.size() == kConsensusFields && row[2] != "0" && !row[2].empty() &&
+                       row[2].find_first_not_of("0123456789") == std::string::npos &&
+                       isFigure(row[3]) && isFigure(row[4]) && isFigure(row[5]) &&
+                       isFigure(row[6]) && notAbove(row[5], row[3]) && notAbove(row[3], row[6]) &&
+                       notAbove(row[5], row[4]) && notAbove(row[4], row[6]);
+    if (!sound) {
+      stopOnDifference("a consensus row", input, {"row", showList(row)},
+                       {"wanted", "houses > 0 and min <= mean, median <= max"});
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  FuzzedDataProvider provider(data, size);
+  const std::vector<CodedRecord> records = recordsOf(provider);
+
+  Rows rows = {kRecordsHeader};
+  for (const CodedRecord& coded : records) {
+    const ReportRecord& r = coded.record;
+    rows.push_back({coded.code, r.date, r.author, r.comment, r.year, r.eps1, r.eps2, r.eps3});
+  }
+  for (const CsvEncoding encoding : {CsvEncoding::kGbk, CsvEncoding::kUtf8WithMark}) {
+    checkReadBack("the records file", input, recordsFileBytes(records, encoding), rows, encoding);
+  }
+
+  const Rows table = consensusTable(records);
+  checkConsensus(input, table);
+  for (const CsvEncoding encoding : {CsvEncoding::kGbk, CsvEncoding::kUtf8WithMark}) {
+    checkReadBack("the consensus file", input, csvFileBytes(table, encoding), table, encoding);
+  }
+  return 0;
+}
