@@ -1,6 +1,7 @@
 // Any bytes as one note item through the decoder, with a fresh record. It either accepts the
 // item, and then the record holds a date, a research house, a first forecast year in range
-// and a first figure, or it rejects it with one of its messages.
+// and a first figure (and the figures are figures), or it rejects it with one of its
+// messages.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,6 +38,15 @@ bool isFirstYear(std::string_view text) {
          text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// A figure as the EPS step takes it: one or two digits, a point, and any digits.
+bool isFigureOrEmpty(std::string_view text) {
+  if (text.empty()) return true;
+  const size_t point = text.find('.');
+  return point >= 1 && point <= 2 &&
+         text.find_first_not_of("0123456789.") == std::string_view::npos &&
+         text.find('.', point + 1) == std::string_view::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string result = decodeGEXX(record, item);
   if (result.empty()) {
     if (!isDate(record.date) || record.author.empty() || !isFirstYear(record.year) ||
-        record.eps1.empty()) {
-      stopOnDifference("an accepted item without a date, house, year or first figure", item,
+        record.eps1.empty() || !isFigureOrEmpty(record.eps1) || !isFigureOrEmpty(record.eps2) ||
+        !isFigureOrEmpty(record.eps3)) {
+      stopOnDifference("an accepted item whose record lacks a field or holds a malformed one", item,
                        {"record", record.toCsvLine()},
                        {"wanted", "date,house,comment,year,eps1,..."});
     }

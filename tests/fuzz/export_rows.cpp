@@ -1,12 +1,14 @@
 // Records of any bytes (stock code and the seven fields, each up to a few dozen bytes) as the
 // run hands them to the files for spreadsheets. The records file, in GBK and in UTF-8, reads
 // back with a strict CSV reader to the header and the records' fields, each as the encoding
-// gives it; the consensus table holds rows of eight fields whose figures are in order, and
-// reads back the same way.
+// gives it (and the UTF-8 file is well-formed); the consensus table holds rows of eight fields
+// whose figures are in order, and reads back the same way.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <iconv.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,20 @@ std::string shownRows(const Rows& rows) {
   return shown;
 }
 
+// Whether the bytes are well-formed UTF-8, as glibc's converter reads it.
+bool isUtf8(std::string_view bytes) {
+  static const iconv_t converter = iconv_open("UTF-16LE", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) std::abort();
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  std::string in(bytes);
+  std::string out(2 * bytes.size() + 2, '\0');
+  char* from = in.data();
+  size_t left = in.size();
+  char* to = out.data();
+  size_t room = out.size();
+  return iconv(converter, &from, &left, &to, &room) != static_cast<size_t>(-1) && left == 0;
+}
+
 void checkReadBack(std::string_view what, std::string_view input, const std::string& bytes,
                    const Rows& rows, CsvEncoding encoding) {
   std::string_view text = bytes;
@@ -72,6 +88,9 @@ void checkReadBack(std::string_view what, std::string_view input, const std::str
       stopOnDifference(what, input, {"file", bytes}, {"wanted", "a byte-order mark first"});
     }
     text.remove_prefix(kUtf8Mark.size());
+    if (!isUtf8(text)) {
+      stopOnDifference(what, input, {"file", bytes}, {"wanted", "well-formed UTF-8"});
+    }
   }
   const Rows wanted = inFile(rows, encoding);
   Rows readBack;
