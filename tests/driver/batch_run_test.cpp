@@ -72,9 +72,9 @@ class BatchRun : public testing::Test {
     const ProgramRun done = run(host);
     EXPECT_EQ(done.exitStatus, 0);
     EXPECT_EQ(done.errors, "");
-    EXPECT_EQ(done.output, want) << "got:\n"
-                                 << gbkToUtf8(done.output) << "\nwant:\n"
-                                 << gbkToUtf8(want);
+    EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
+                                                  << gbkToUtf8(done.output) << "\nwant:\n"
+                                                  << gbkToUtf8(want);
   }
 
   TemporaryFolder folder_;
@@ -126,7 +126,8 @@ TEST_F(BatchRun, BadBytesInAPageDoNotStopTheRun) {
   const ProgramRun done = run();
   EXPECT_EQ(done.exitStatus, 0);
   const std::string accepted = "000002" + kAcceptedFields;
-  const std::string tail = pageFile("000002") + "\n" + accepted + "\n" + kPause + accepted + "\n";
+  const std::string tail =
+      programLineEnds(pageFile("000002") + "\n" + accepted + "\n" + kPause + accepted + "\n");
   ASSERT_GE(done.output.size(), tail.size());
   EXPECT_EQ(done.output.substr(done.output.size() - tail.size()), tail);
 }
@@ -291,11 +292,11 @@ TEST_F(BatchRun, EightJobsPrintTheSameBytesAsOne) {
   // The run really met what it is meant to.
   EXPECT_EQ(oneJobTargets.size(), 32u);
   EXPECT_EQ(countOf(oneJobOutput, "抓取成功!"), 24u);
-  EXPECT_EQ(countOf(oneJobOutput, "error http status 404\n"), 4u);
-  EXPECT_EQ(countOf(oneJobOutput, "error open url\n"), 2u);
-  EXPECT_EQ(countOf(oneJobOutput, "error to read file\n"), 1u);
-  EXPECT_EQ(countOf(oneJobOutput, "error query info\n"), 1u);
-  EXPECT_EQ(countOf(oneJobOutput, "已跳过不能用作文件名的股票代码:../600000\n"), 1u);
+  EXPECT_EQ(countOf(oneJobOutput, programLineEnds("error http status 404\n")), 4u);
+  EXPECT_EQ(countOf(oneJobOutput, programLineEnds("error open url\n")), 2u);
+  EXPECT_EQ(countOf(oneJobOutput, programLineEnds("error to read file\n")), 1u);
+  EXPECT_EQ(countOf(oneJobOutput, programLineEnds("error query info\n")), 1u);
+  EXPECT_EQ(countOf(oneJobOutput, programLineEnds("已跳过不能用作文件名的股票代码:../600000\n")), 1u);
   EXPECT_EQ(countOf(oneJobOutput, "600003,2017-09-04,"), 2u);  // in its block and at the end
   EXPECT_EQ(countOf(oneJobOutput, "600003,2017-09-28,"), 2u);
   EXPECT_EQ(countOf(oneJobOutput, "600005,2017-09-06,"), 4u);  // read twice

@@ -1,7 +1,6 @@
 #include "fetch/page_download.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -240,7 +239,7 @@ TEST_F(DownloadPage, PageFileThatCannotBeWritten) {
 }
 
 TEST_F(DownloadPage, ReadOnlyFolderKeepsTheEarlierPage) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  if (!readOnlyFoldersRefuseFiles()) GTEST_SKIP() << "this user writes into read-only folders";
   LoopbackServer server(inOrder({pageReply("new page")}));
   std::filesystem::permissions(
       folder().path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

@@ -1,13 +1,6 @@
 #include "support/loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "support/sleep_millis.h"
 
@@ -16,64 +9,20 @@ namespace {
 constexpr size_t kMaxRequestHeadBytes = 64 * 1024;
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
 
-// Waits until fd is readable or the stop pipe fires; false on stop.
-bool waitReadable(int fd, int stopFd) {
-  pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-  while (true) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (fds[1].revents) return false;
-    if (fds[0].revents) return true;
-  }
-}
-
-// The stop pipe is never read, so once written it wakes every connection that waits on it.
-void waitForStop(int stopFd) {
-  pollfd fds[1] = {{stopFd, POLLIN, 0}};
-  while (poll(fds, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
-void sendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 }  // namespace
 
 LoopbackServer::LoopbackServer(ReplyScript script) : script_(std::move(script)) {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || pipe(stopPipe_) != 0 ||
-      bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener_, SOMAXCONN) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return;
-  }
-  port_ = ntohs(address.sin_port);
+  listener_ = openLoopbackListener(&port_);
+  if (listener_ == kNoSocket || !stop_.isOpen()) return;
   thread_ = std::thread([this] { serve(); });
 }
 
 LoopbackServer::~LoopbackServer() {
   if (thread_.joinable()) {
-    const char stop = 's';
-    while (write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
-    }
+    stop_.fire();
     thread_.join();
   }
-  for (int fd : {listener_, stopPipe_[0], stopPipe_[1]}) {
-    if (fd >= 0) close(fd);
-  }
+  closeSocket(listener_);
 }
 
 std::string LoopbackServer::host() const { return "127.0.0.1:" + std::to_string(port_); }
@@ -89,9 +38,9 @@ int LoopbackServer::peakConnections() const {
 }
 
 void LoopbackServer::serve() {
-  while (waitReadable(listener_, stopPipe_[0])) {
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
+  while (stop_.waitReadable(listener_)) {
+    const SocketHandle connection = acceptConnection(listener_);
+    if (connection == kNoSocket) continue;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       peakWaiting_ = std::max(peakWaiting_, ++waiting_);
@@ -122,20 +71,19 @@ void LoopbackServer::endWait() {
   --waiting_;
 }
 
-void LoopbackServer::answer(int connection) {
+void LoopbackServer::answer(SocketHandle connection) {
   std::string head;
   char buffer[4096];
   while (head.find(kHeadEnd) == std::string::npos && head.size() < kMaxRequestHeadBytes) {
-    if (!waitReadable(connection, stopPipe_[0])) break;
-    const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
+    if (!stop_.waitReadable(connection)) break;
+    const long n = receiveSome(connection, buffer, sizeof buffer);
     if (n <= 0) break;
     head.append(buffer, static_cast<size_t>(n));
   }
   const size_t end = head.find(kHeadEnd);
   if (end == std::string::npos) {
     endWait();
-    close(connection);
+    closeSocket(connection);
     return;
   }
   head.resize(end + kHeadEnd.size());
@@ -149,11 +97,11 @@ void LoopbackServer::answer(int connection) {
   endWait();
   sendAll(connection, reply.bytes);
   if (reply.holdOpen) {
-    waitForStop(stopPipe_[0]);
+    stop_.waitFired();
   } else {
-    shutdown(connection, SHUT_WR);
+    shutdownSending(connection);
   }
-  close(connection);
+  closeSocket(connection);
 }
 
 std::string requestTarget(std::string_view requestHead) {

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback_sockets.h"
+
 struct ScriptedReply {
   std::string bytes;      // sent as they are, possibly a broken response
   bool holdOpen = false;  // keep the connection open afterwards, silent, until the server stops
@@ -48,14 +50,15 @@ class LoopbackServer {
   };
 
   void serve();
-  void answer(int connection);
+  void answer(SocketHandle connection);
   void endWait();  // a connection stops waiting for its reply
   void joinFinishedConnections();
 
   ReplyScript script_;
-  int listener_ = -1;
+  SocketLibrary sockets_;
+  SocketHandle listener_ = kNoSocket;
   int port_ = 0;
-  int stopPipe_[2] = {-1, -1};
+  StopSignal stop_;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
   int waiting_ = 0;

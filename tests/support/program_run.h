@@ -1,5 +1,6 @@
-// Runs the built epsharvest binary the way a user would, for end-to-end tests: in a given
-// working folder, with standard input from /dev/null and the given environment settings.
+// Runs the built epsharvest program the way a user would, for end-to-end tests: in a given
+// working folder, with standard input empty (/dev/null, NUL on Windows) and the given
+// environment settings. The Windows test program runs epsharvest.exe from its own folder.
 #pragma once
 
 #include <map>
@@ -30,6 +31,13 @@ class TemporaryFolder {
  private:
   std::string path_;
 };
+
+// The text as the program writes it to a file or a pipe: on Windows each "\n" as CR LF.
+std::string programLineEnds(std::string_view text);
+
+// False where a folder without write permission still takes new files: for root, and on
+// Windows, where the read-only mark of a folder does not stop anyone.
+bool readOnlyFoldersRefuseFiles();
 
 // Writes bytes to a file as they are (no line-end translation).
 void writeBytes(const std::string& path, std::string_view bytes);
