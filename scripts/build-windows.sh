@@ -4,6 +4,7 @@
 # built for Windows from Debian's source packages of the versions the Linux build uses, and
 # GoogleTest from Debian's googletest sources; each is built once, into its own folder under
 # build-windows/deps, and again only when that folder is missing.
+# ctest --test-dir build-windows runs the tests under Wine (scripts/under-wine.sh).
 # Usage: scripts/build-windows.sh
 set -euo pipefail
 EPSHARVEST_ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -113,5 +114,6 @@ fi
 
 cmake -S "$EPSHARVEST_ROOT" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DEPSHARVEST_WINDOWS_DEPS="$deps/pcre2;$deps/curl;$deps/googletest" \
-  -DEPSHARVEST_WERROR=ON -DEPSHARVEST_BENCHMARKS=OFF "$@" >/dev/null
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$EPSHARVEST_ROOT/scripts/under-wine.sh" \
+  -DEPSHARVEST_WERROR=ON -DEPSHARVEST_BENCHMARKS=OFF >/dev/null
 cmake --build "$out" -j 4
