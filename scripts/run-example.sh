@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and runs the whole job on the bundled example
 # in examples/: a loopback server serves the example pages, the program downloads and reads
-# them, and its GBK output is shown converted for a UTF-8 terminal.
+# them. On a terminal the program itself shows its text in UTF-8 (the run gets a UTF-8 locale
+# when the terminal's is not); into a pipe or a file it writes GBK, shown here through iconv.
 set -euo pipefail
 EPSHARVEST_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EPSHARVEST_ROOT/scripts/common.sh"
@@ -32,6 +33,11 @@ done
 
 cp "$EPSHARVEST_ROOT/examples/codes.txt" "$work/"
 cd "$work"
-EPSHARVEST_CODES="$work/codes.txt" EPSHARVEST_PAGES="$work/stk" \
-  EPSHARVEST_HOST="127.0.0.1:$(cat "$work/port")" no_proxy="127.0.0.1${no_proxy:+,$no_proxy}" \
+export EPSHARVEST_CODES="$work/codes.txt" EPSHARVEST_PAGES="$work/stk"
+export EPSHARVEST_HOST="127.0.0.1:$(cat "$work/port")" no_proxy="127.0.0.1${no_proxy:+,$no_proxy}"
+if [ -t 1 ]; then
+  [ "$(locale charmap 2>/dev/null)" = "UTF-8" ] || export LC_ALL=C.UTF-8
+  "$EPSHARVEST_ROOT/build/epsharvest" </dev/null
+else
   "$EPSHARVEST_ROOT/build/epsharvest" </dev/null | iconv -f GBK -t UTF-8
+fi

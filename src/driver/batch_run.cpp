@@ -10,6 +10,7 @@
 #include "fetch/downloads_ahead.h"
 #include "fetch/page_download.h"
 #include "fetch/stock_url.h"
+#include "text/code_list.h"
 #include "text/console.h"
 #include "text/pause.h"
 #include "text/text_file.h"
@@ -61,7 +62,7 @@ std::string decodePage(const std::string& code, const std::vector<std::string>& 
 }  // namespace
 
 void runBatch(const Settings& settings) {
-  const std::vector<std::string> codes = readTextLines(settings.codeListPath);
+  const std::vector<std::string> codes = readCodeList(settings.codeListPath);
   if (codes.empty()) return;
 
   // With one job each page is downloaded just before it is read. With more, the downloads

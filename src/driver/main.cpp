@@ -1,5 +1,7 @@
 #include <curl/curl.h>
 
+#include <clocale>
+
 #include "driver/batch_run.h"
 #include "driver/program_environment.h"
 #include "driver/settings.h"
@@ -7,6 +9,9 @@
 #include "text/pause.h"
 
 int main() {
+  // The character set of the user's locale tells whether a terminal shows UTF-8.
+  std::setlocale(LC_CTYPE, "");
+  startConsole(standardOutputKind());
   ProgramEnvironment environment;
   const Settings settings =
       readSettings([&environment](const char* name) { return environment.lookup(name); });

@@ -1,17 +1,31 @@
-// Console output of the whole program: GBK bytes to standard output. Redirected to a file or
-// a pipe they go out unchanged; a Windows console window is given the same text in UTF-16.
+// Console output of the whole program, to standard output. A file or a pipe gets the GBK
+// bytes as they are; a terminal that shows Unicode (on Linux one whose locale is UTF-8, on
+// Windows a console window) gets the same text converted, so that Chinese reads right.
 // A line end is "\n" followed by a flush, so a user watching a long run sees each line at once.
 #pragma once
 
 #include <string_view>
 
-// Writes the bytes, without a line end.
+// What standard output shows: the GBK bytes themselves, or the characters they stand for.
+enum class ConsoleKind { kBytes, kUnicode };
+
+// What standard output is now. On Linux, a terminal counts as Unicode when the character set
+// of the locale that main chose with setlocale(LC_CTYPE, "") is UTF-8.
+ConsoleKind standardOutputKind();
+
+// How the functions below write from now on; main says it once, before anything is written.
+// Until then they write the bytes as they are.
+void startConsole(ConsoleKind kind);
+
+// Writes the bytes, without a line end. A lead byte at their very end waits for the next
+// write, which may bring the second half of its character.
 void consoleWrite(std::string_view bytes);
 
 // Flushes standard output, for a prompt that stands without a line end.
 void consoleFlush();
 
-// Writes the bytes, then "\n", then flushes standard output.
+// Writes the bytes, then "\n", then flushes standard output. A lead byte left alone at the
+// end of the line shows as one replacement mark on a Unicode terminal.
 void consoleLine(std::string_view bytes);
 
 // True when the program is the only process of its console window and writes to it, as when

@@ -155,6 +155,15 @@ std::string gbkToUtf8(std::string_view gbk, CutCharacter atEnd) {
   return out;
 }
 
+bool endsInCutCharacter(std::string_view gbk) {
+  size_t at = 0;
+  while (at + 1 < gbk.size()) {
+    const size_t length = characterLength(gbk, at);
+    at += length > 0 ? length : 1;
+  }
+  return at + 1 == gbk.size() && isLeadByte(static_cast<unsigned char>(gbk[at]));
+}
+
 std::string utf16ToGbk(std::u16string_view text) {
   std::string out;
   out.reserve(text.size() * 2);

@@ -21,6 +21,11 @@ std::u16string gbkToUtf16(std::string_view gbk, CutCharacter atEnd);
 //   gbkToUtf8("2017\xC4\xEA", CutCharacter::kDrop) == "2017年" (as UTF-8 bytes)
 std::string gbkToUtf8(std::string_view gbk, CutCharacter atEnd);
 
+// Whether the text ends in a lead byte that starts a character but has no trail byte after
+// it: the first half of a character, cut at a byte count or written before its second half.
+//   endsInCutCharacter("2017\xC4") == true, endsInCutCharacter("\xC4\xC4") == false
+bool endsInCutCharacter(std::string_view gbk);
+
 // UTF-16 to GBK. A character that GBK lacks, and a lone surrogate, becomes "?".
 std::string utf16ToGbk(std::u16string_view text);
 

@@ -42,13 +42,15 @@ std::string toCrLf(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> readTextLines(const std::string& path) {
+std::optional<std::string> readFileOrReport(const std::string& path) {
   std::string bytes;
-  if (!readFileBytes(path, &bytes)) {
-    consoleLine(std::string(kCannotOpenMessage) + path);
-    pauseForKey();
-    return {};
-  }
+  if (readFileBytes(path, &bytes)) return bytes;
+  consoleLine(std::string(kCannotOpenMessage) + path);
+  pauseForKey();
+  return std::nullopt;
+}
+
+std::vector<std::string> trimmedLines(std::string_view bytes) {
   const std::string text = fromCrLf(bytes);
   std::vector<std::string> lines;
   for (std::string_view piece : splitLines(text)) {
@@ -56,6 +58,12 @@ std::vector<std::string> readTextLines(const std::string& path) {
     if (!trimSpaces(line).empty()) lines.push_back(std::move(line));
   }
   return lines;
+}
+
+std::vector<std::string> readTextLines(const std::string& path) {
+  const std::optional<std::string> bytes = readFileOrReport(path);
+  if (!bytes) return {};
+  return trimmedLines(*bytes);
 }
 
 std::vector<std::string> splitItems(const std::vector<std::string>& lines,

@@ -2,6 +2,7 @@
 // written as CR LF, every other byte kept. Pages are cut into note items here too.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,13 @@
 // The trimmed, non-empty lines of the file, in order. A file that cannot be opened prints
 // "未能打开拟读入的文本文件: " and the path, waits for a key and gives an empty list.
 std::vector<std::string> readTextLines(const std::string& path);
+
+// The whole file in binary, as readTextLines reads it. A file that cannot be opened or read
+// prints "未能打开拟读入的文本文件: " and the path, waits for a key and gives nothing.
+std::optional<std::string> readFileOrReport(const std::string& path);
+
+// The trimmed, non-empty lines of a text, with each CR LF read as LF.
+std::vector<std::string> trimmedLines(std::string_view bytes);
 
 // Joins the lines and cuts them into note items: a line whose last occurrence of separator
 // starts after its first byte ends an item (the line belongs to it). What follows the last

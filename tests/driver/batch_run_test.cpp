@@ -16,9 +16,12 @@
 
 #include "support/loopback_server.h"
 #include "support/program_run.h"
+#include "text/gbk_conversion.h"
 #include "text/text_file.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 const std::string kSeparatorLine = "────────────────────";
 const std::string kPause = "请按任意键继续. . .\n";
@@ -57,16 +60,18 @@ class BatchRun : public testing::Test {
   std::string pageFile(const std::string& code) const {
     return folder_.file("stk" + code + ".txt");
   }
-  ProgramRun run(const std::string& host = "", const std::string& jobs = "") const {
-    std::map<std::string, std::string> environment = {
-        {"EPSHARVEST_CODES", folder_.file("codes.txt")}, {"EPSHARVEST_PAGES", folder_.file("stk")}};
+  ProgramRun run(const std::string& host = "", const std::string& jobs = "",
+                 std::map<std::string, std::string> environment = {},
+                 OutputTo outputTo = OutputTo::kPipe) const {
+    environment["EPSHARVEST_CODES"] = folder_.file("codes.txt");
+    environment["EPSHARVEST_PAGES"] = folder_.file("stk");
     if (!jobs.empty()) environment["EPSHARVEST_JOBS"] = jobs;
     if (!host.empty()) {
       environment["EPSHARVEST_HOST"] = host;
       // A proxy in the developer's environment must not take the loopback traffic.
       environment["no_proxy"] = "127.0.0.1";
     }
-    return runProgram(folder_.path(), environment);
+    return runProgram(folder_.path(), environment, outputTo);
   }
   void expectOutput(const std::string& want, const std::string& host = "") const {
     const ProgramRun done = run(host);
@@ -114,6 +119,60 @@ TEST_F(BatchRun, ACodeThatWouldNameAFileElsewhereIsSkipped) {
   const std::string accepted = "600000" + kAcceptedFields;
   expectOutput("已跳过不能用作文件名的股票代码:../600000\n" + kNoServer + pageFile("600000") + "\n" + accepted +
                "\n" + kPause + accepted + "\n");
+}
+
+// Notepad saves a list as UTF-8 with a byte-order mark or as "Unicode", UTF-16 LE with its
+// mark; either gives the run of the plain list, and the page files keep their names.
+TEST_F(BatchRun, ACodeListSavedAsUnicodeGivesTheRunOfThePlainList) {
+  writePage("600000", page({kAcceptedNote}));
+  const std::string accepted = "600000" + kAcceptedFields;
+  const std::string want = kNoServer + pageFile("600000") + "\n" + accepted + "\n" + kPause +
+                           accepted + "\n";
+  std::string utf16le = "\xFF\xFE";
+  for (const char c : "600000\r\n"s) utf16le += std::string{c, '\0'};
+  const std::pair<std::string, std::string> lists[] = {{"utf-8", "\xEF\xBB\xBF" "600000\r\n"},
+                                                       {"utf-16 le", utf16le}};
+  for (const auto& [name, list] : lists) {
+    SCOPED_TRACE(name);
+    writeCodes(list);
+    expectOutput(want);
+  }
+}
+
+// A terminal whose locale is UTF-8 shows the run in UTF-8, the half character that ends a
+// note as one replacement mark; a pipe, or a terminal of another character set, gets GBK.
+TEST_F(BatchRun, ATerminalOfAUtf8LocaleShowsTheRunInUtf8) {
+  if (!hasPseudoTerminals()) GTEST_SKIP() << "a console window is not a stream to read back";
+  writeCodes("600000\n");
+  writePage("600000", toCrLf("<html>\n" + kAcceptedNote + "\n" + kSeparatorLine + "\n" +
+                             kNoEpsNote + "\n" + kSeparatorLine + "\xC4\n</html>\n"));
+  const std::string accepted = "600000" + kAcceptedFields;
+  const std::string noEpsMessage = kNoEpsMessage.substr(0, kNoEpsMessage.size() - 1) + "\xC4\n";
+  const std::string gbk = kNoServer + noEpsMessage + "\n" + pageFile("600000") + "\n" + accepted +
+                          "\n" + kPause + accepted + "\n";
+  const std::string utf8 = gbkToUtf8(gbk, CutCharacter::kReplace);
+  struct Case {
+    std::string name;
+    std::string lang;
+    OutputTo outputTo;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"utf-8 terminal", "C.UTF-8", OutputTo::kTerminal, utf8},
+      {"terminal of another character set", "C", OutputTo::kTerminal, gbk},
+      {"pipe", "C.UTF-8", OutputTo::kPipe, gbk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun done = run("", "", {{"LANG", c.lang}, {"LC_ALL", ""}, {"LC_CTYPE", ""}},
+                                c.outputTo);
+    EXPECT_EQ(done.exitStatus, 0);
+    EXPECT_EQ(done.errors, "");
+    EXPECT_EQ(done.output, c.want) << "got:\n" << gbkToUtf8(done.output) << "\nwant:\n"
+                                   << gbkToUtf8(c.want);
+  }
+  const std::u8string cutNoteEnd = u8"维持买入评级────────────────────\uFFFD\n\n";
+  EXPECT_NE(utf8.find(std::string(cutNoteEnd.begin(), cutNoteEnd.end())), std::string::npos);
 }
 
 TEST_F(BatchRun, BadBytesInAPageDoNotStopTheRun) {

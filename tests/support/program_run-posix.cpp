@@ -1,10 +1,14 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -37,45 +41,57 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
 }  // namespace
 
 ProgramRun runProgram(const std::string& workingFolder,
-                      const std::map<std::string, std::string>& environment) {
+                      const std::map<std::string, std::string>& environment, OutputTo outputTo) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("EPSHARVEST_", 0) != 0) env.push_back(entry);
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name.rfind("EPSHARVEST_", 0) != 0 && !environment.count(name)) env.push_back(entry);
   }
   for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  int outPipe[2];
+  // out[0] is read here, out[1] becomes the program's standard output.
+  int out[2];
   int errPipe[2];
   ProgramRun run;
-  if (pipe(outPipe) != 0) return run;
+  if (outputTo == OutputTo::kTerminal) {
+    termios settings{};
+    cfmakeraw(&settings);
+    if (openpty(&out[0], &out[1], nullptr, &settings, nullptr) != 0) {
+      run.errors = std::string("no pseudo-terminal for the program: ") + std::strerror(errno);
+      return run;
+    }
+  } else if (pipe(out) != 0) {
+    return run;
+  }
   if (pipe(errPipe) != 0) {
-    for (int fd : outPipe) close(fd);
+    for (int fd : out) close(fd);
     return run;
   }
   const pid_t pid = fork();
   if (pid < 0) {
-    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    for (int fd : {out[0], out[1], errPipe[0], errPipe[1]}) close(fd);
     return run;
   }
   if (pid == 0) {
     const int nullFd = open("/dev/null", O_RDONLY);
     dup2(nullFd, STDIN_FILENO);
-    dup2(outPipe[1], STDOUT_FILENO);
+    dup2(out[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
-    close(outPipe[0]);
-    close(errPipe[0]);
+    for (int fd : {nullFd, out[0], out[1], errPipe[0], errPipe[1]}) close(fd);
     if (chdir(workingFolder.c_str()) != 0) _exit(126);
     char* argv[] = {const_cast<char*>(EPSHARVEST_BINARY), nullptr};
     execve(EPSHARVEST_BINARY, argv, envp.data());
     _exit(127);
   }
-  close(outPipe[1]);
+  close(out[1]);
   close(errPipe[1]);
-  drain(outPipe[0], errPipe[0], run.output, run.errors);
+  // A terminal's reading end gives EIO rather than an end of file once the program has
+  // closed its side; drain treats both alike.
+  drain(out[0], errPipe[0], run.output, run.errors);
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
@@ -92,3 +108,5 @@ TemporaryFolder::TemporaryFolder() {
 std::string programLineEnds(std::string_view text) { return std::string(text); }
 
 bool readOnlyFoldersRefuseFiles() { return geteuid() != 0; }
+
+bool hasPseudoTerminals() { return true; }

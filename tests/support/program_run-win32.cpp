@@ -70,8 +70,12 @@ void closeAll(std::initializer_list<HANDLE> handles) {
 }  // namespace
 
 ProgramRun runProgram(const std::string& workingFolder,
-                      const std::map<std::string, std::string>& environment) {
+                      const std::map<std::string, std::string>& environment, OutputTo outputTo) {
   ProgramRun run;
+  if (outputTo == OutputTo::kTerminal) {
+    run.errors = "no pseudo-terminal for the Windows program";
+    return run;
+  }
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
   if (!CreatePipe(&outRead, &outWrite, &inherited, 0)) return run;
@@ -134,3 +138,5 @@ TemporaryFolder::TemporaryFolder() {
 std::string programLineEnds(std::string_view text) { return toCrLf(text); }
 
 bool readOnlyFoldersRefuseFiles() { return false; }
+
+bool hasPseudoTerminals() { return false; }

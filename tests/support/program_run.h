@@ -1,6 +1,7 @@
 // Runs the built epsharvest program the way a user would, for end-to-end tests: in a given
 // working folder, with standard input empty (/dev/null, NUL on Windows) and the given
-// environment settings. The Windows test program runs epsharvest.exe from its own folder.
+// environment settings, its standard output going into a pipe or to a terminal. The Windows
+// test program runs epsharvest.exe from its own folder.
 #pragma once
 
 #include <map>
@@ -14,8 +15,21 @@ struct ProgramRun {
   long peakResidentKilobytes = 0;  // the most memory the program held in RAM at once
 };
 
+// Where the program's standard output goes. kTerminal is a pseudo-terminal that passes the
+// bytes through untouched (no LF to CR LF), so the output reads as the program wrote it;
+// there is none for the Windows program (see hasPseudoTerminals).
+enum class OutputTo { kPipe, kTerminal };
+
+// False where the program under test cannot be run with OutputTo::kTerminal: on Windows,
+// where a console window is not a stream of bytes that a test could read back.
+bool hasPseudoTerminals();
+
+// The environment is the test's own with the given variables set over it (an empty value
+// counts as unset for the locale variables and the program's settings) and every other
+// EPSHARVEST_ variable removed.
 ProgramRun runProgram(const std::string& workingFolder,
-                      const std::map<std::string, std::string>& environment);
+                      const std::map<std::string, std::string>& environment,
+                      OutputTo outputTo = OutputTo::kPipe);
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class TemporaryFolder {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -51,6 +52,38 @@ TEST(GbkToUtf16, LeadByteAtTheEndIsDroppedOrReplacedAsAsked) {
   EXPECT_EQ(gbkToUtf16("\xC4\xEA\xC4", CutCharacter::kReplace), u"\u5E74\uFFFD");
   // Only a lead byte is half a character; any other stray last byte is a bad byte.
   EXPECT_EQ(gbkToUtf16("a\xFF", CutCharacter::kDrop), u"a\uFFFD");
+}
+
+// A text that ends in half a character is exactly one whose conversion the CutCharacter
+// choice changes; random texts of the bytes that matter check the two agree.
+TEST(EndsInCutCharacter, AgreesWithWhatTheConversionCallsHalfACharacter) {
+  struct Case {
+    std::string gbk;
+    bool want;
+  };
+  const Case cases[] = {
+      {"", false},         {"\xC4", true},         {"2017\xC4", true},     {"\xC4\xEA", false},
+      {"\xC4\xC4", false}, {"\xC4\xC4\xC4", true}, {"\xC4 \xC4", true},    {"\x80", false},
+      {"\xFF", false},     {"\xC4\x7F\xC4", true}, {"\xC4\xEA\xC4", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(codeUnits(gbkToUtf16(c.gbk, CutCharacter::kReplace)));
+    EXPECT_EQ(endsInCutCharacter(c.gbk), c.want);
+  }
+  const char bytes[] = {'a', '\x7F', '\x80', '\x81', '\xC4', '\xEA', '\xFE', '\xFF', '\x40'};
+  uint32_t state = 1;
+  for (int round = 0; round < 20000; ++round) {
+    std::string gbk;
+    for (int i = static_cast<int>(state % 7); i > 0; --i) {
+      state = state * 1103515245u + 12345u;
+      gbk += bytes[(state >> 16) % sizeof bytes];
+    }
+    state = state * 1103515245u + 12345u;
+    const bool differs =
+        gbkToUtf16(gbk, CutCharacter::kDrop) != gbkToUtf16(gbk, CutCharacter::kReplace);
+    ASSERT_EQ(endsInCutCharacter(gbk), differs)
+        << codeUnits(gbkToUtf16(gbk, CutCharacter::kReplace));
+  }
 }
 
 TEST(GbkToUtf8, GivesTheUtf8OfTheSameCharacters) {
