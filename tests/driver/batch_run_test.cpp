@@ -232,6 +232,40 @@ TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
                                                "/stock/main.asp?StockCode=000002&Flag=7"}));
 }
 
+// Paths are GBK text on every platform. The folder's name holds a character whose second byte
+// is 0x5C, the byte of "\\", which must not cut the path; on Windows it is found whatever the
+// ANSI code page of the machine is.
+TEST_F(BatchRun, FindsTheListAndThePagesInAFolderNamedInChinese) {
+  const std::string chineseFolder = folder_.file("誠信股票");
+  ASSERT_EQ(std::string_view(chineseFolder).substr(chineseFolder.size() - 8, 2), "\xD5\x5C");
+  ASSERT_TRUE(std::filesystem::create_directory(nativePath(chineseFolder)));
+  const std::string codeList = chineseFolder + "/代码.txt";
+  const std::string prefix = chineseFolder + "/stk";
+  writeBytes(codeList, "600000\r\n000002\r\n");
+  writeBytes(prefix + "000002.txt", page({kAcceptedNote}));
+  LoopbackServer server([](const std::string& head) {
+    if (requestedCode(head) != "600000") return notFoundReply();
+    return pageReply("<br>" + kAcceptedNote + "<br>" + kSeparatorLine + "<br>");
+  });
+
+  const ProgramRun done = runProgram(folder_.path(), {{"EPSHARVEST_CODES", codeList},
+                                                      {"EPSHARVEST_PAGES", prefix},
+                                                      {"EPSHARVEST_HOST", server.host()},
+                                                      {"no_proxy", "127.0.0.1"}});
+
+  const std::string accepted600000 = "600000" + kAcceptedFields;
+  const std::string accepted000002 = "000002" + kAcceptedFields;
+  const std::string want = "http://" + server.host() + "/stock/main.asp?StockCode=600000&Flag=7" +
+                           "抓取成功!\n" + prefix + "600000.txt\n" + accepted600000 + "\n" +
+                           "error http status 404\n" + prefix + "000002.txt\n" + accepted000002 +
+                           "\n" + kPause + accepted600000 + accepted000002 + "\n";
+  EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
+                                                << gbkToUtf8(done.output) << "\nwant:\n"
+                                                << gbkToUtf8(want);
+  EXPECT_EQ(readBytes(prefix + "600000.txt"),
+            "\r\n" + kAcceptedNote + "\r\n" + kSeparatorLine + "\r\n");
+}
+
 // A note that decodes to a line of its own: the date differs from note to note.
 std::string acceptedNoteOn(int day) {
   std::string note = kAcceptedNote;

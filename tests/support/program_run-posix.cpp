@@ -110,3 +110,5 @@ std::string programLineEnds(std::string_view text) { return std::string(text); }
 bool readOnlyFoldersRefuseFiles() { return geteuid() != 0; }
 
 bool hasPseudoTerminals() { return true; }
+
+std::filesystem::path nativePath(const std::string& gbkPath) { return gbkPath; }

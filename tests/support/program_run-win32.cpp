@@ -140,3 +140,5 @@ std::string programLineEnds(std::string_view text) { return toCrLf(text); }
 bool readOnlyFoldersRefuseFiles() { return false; }
 
 bool hasPseudoTerminals() { return false; }
+
+std::filesystem::path nativePath(const std::string& gbkPath) { return wide(gbkPath); }

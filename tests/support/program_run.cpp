@@ -14,12 +14,12 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 void writeBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(nativePath(path), std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string readBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(nativePath(path), std::ios::binary);
   if (!file) return "<missing>";
   std::ostringstream bytes;
   bytes << file.rdbuf();

@@ -4,6 +4,7 @@
 // test program runs epsharvest.exe from its own folder.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ std::string programLineEnds(std::string_view text);
 // False where a folder without write permission still takes new files: for root, and on
 // Windows, where the read-only mark of a folder does not stop anyone.
 bool readOnlyFoldersRefuseFiles();
+
+// A GBK path as the file functions of the platform take it: the bytes themselves on Linux,
+// the characters in UTF-16 on Windows.
+std::filesystem::path nativePath(const std::string& gbkPath);
 
 // Writes bytes to a file as they are (no line-end translation).
 void writeBytes(const std::string& path, std::string_view bytes);
