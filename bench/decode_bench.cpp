@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "decode/item_decoder.h"
-#include "driver/report_record.h"
+#include "decode/report_record.h"
 #include "stream_redirect.h"
 #include "support/note_generator.h"
 #include "text/pattern.h"

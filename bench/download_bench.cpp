@@ -1,6 +1,7 @@
-// What downloading ahead buys and costs. A whole run over 200 codes against a loopback server
-// that takes 50 ms for every page, with 1 job and with 8, outputs compared byte for byte; and
-// the peak resident memory of the built program over 5,000 codes with pages of 50 KB.
+// What downloading ahead and keeping connections buy, and what they cost. A whole run over 200
+// codes against a loopback server that takes 30 ms for every new connection and 50 ms for
+// every page, with 1, 4 and 8 jobs, outputs compared byte for byte; and the peak resident
+// memory of the built program over 5,000 codes with pages of 50 KB.
 //   build/epsharvest_download_bench
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -21,8 +22,9 @@ namespace {
 
 constexpr int kSlowCodes = 200;
 constexpr int kSlowReplyMillis = 50;
+constexpr int kNewConnectionMillis = 30;
+constexpr int kJobCounts[] = {1, 4, 8};
 constexpr int kManyJobs = 8;
-constexpr double kSpeedupTarget = 6.0;
 constexpr int kMemoryCodes = 5000;
 constexpr size_t kMemoryPageBytes = 50 * 1024;
 constexpr long kMemoryLimitKilobytes = 100 * 1024;
@@ -68,10 +70,11 @@ std::string codeList(int count) {
 // One whole run in this process; gives its console output and sets *seconds.
 std::string timedRun(const TemporaryFolder& folder, const std::string& host, int jobs,
                      double* seconds) {
-  const Settings settings{.codeListPath = folder.file("codes.txt"),
-                          .pageFilePrefix = folder.file("stk"),
-                          .host = host,
-                          .jobs = jobs};
+  Settings settings;
+  settings.codeListPath = folder.file("codes.txt");
+  settings.pageFilePrefix = folder.file("stk");
+  settings.host = host;
+  settings.jobs = jobs;
   const std::string outputPath = folder.file("output-" + std::to_string(jobs));
   const double start = secondsNow();
   {
@@ -84,33 +87,43 @@ std::string timedRun(const TemporaryFolder& folder, const std::string& host, int
   return readBytes(outputPath);
 }
 
-void BM_SlowServerOneJobAndEight(benchmark::State& state) {
+void BM_SlowServer(benchmark::State& state) {
   TemporaryFolder folder;
   writeBytes(folder.file("codes.txt"), codeList(kSlowCodes));
-  LoopbackServer server([](const std::string& head) {
-    ScriptedReply reply = pageReply(servedPage(requestedCode(head), 4096));
-    reply.delayMillis = kSlowReplyMillis;
-    return reply;
-  });
-  double oneJob = 0;
-  double manyJobs = 0;
+  LoopbackServer server(
+      [](const std::string& head) {
+        ScriptedReply reply = keptOpen(pageReply(servedPage(requestedCode(head), 4096)));
+        reply.delayMillis = kSlowReplyMillis;
+        return reply;
+      },
+      {.connectionMillis = kNewConnectionMillis});
   for (auto _ : state) {
-    const std::string oneJobOutput = timedRun(folder, server.host(), 1, &oneJob);
-    const std::string manyJobsOutput = timedRun(folder, server.host(), kManyJobs, &manyJobs);
-    if (manyJobsOutput != oneJobOutput || oneJobOutput.find("抓取成功!") == std::string::npos) {
-      state.SkipWithError("the output with 8 jobs differs from the output with 1");
-      return;
+    std::string oneJobOutput;
+    double oneJobSeconds = 0;
+    for (const int jobs : kJobCounts) {
+      const int connectionsBefore = server.connections();
+      double seconds = 0;
+      const std::string output = timedRun(folder, server.host(), jobs, &seconds);
+      if (jobs == 1) {
+        oneJobOutput = output;
+        oneJobSeconds = seconds;
+      }
+      if (output != oneJobOutput || output.find("抓取成功!") == std::string::npos) {
+        state.SkipWithError("the output with several jobs differs from the output with 1");
+        return;
+      }
+      const int connections = server.connections() - connectionsBefore;
+      state.counters["jobs_" + std::to_string(jobs) + "_s"] = seconds;
+      std::printf(
+          "%d codes, %d ms a new connection, %d ms a page, %d job%s: %.2f s, %.1f ms a page, "
+          "%d connection%s, %.1fx the speed of 1 job\n",
+          kSlowCodes, kNewConnectionMillis, kSlowReplyMillis, jobs, jobs == 1 ? "" : "s", seconds,
+          seconds * 1000 / kSlowCodes, connections, connections == 1 ? "" : "s",
+          oneJobSeconds / seconds);
     }
   }
-  state.counters["one_job_s"] = oneJob;
-  state.counters["eight_jobs_s"] = manyJobs;
-  state.counters["speedup"] = oneJob / manyJobs;
-  std::printf(
-      "%d codes, %d ms a page: 1 job %.2f s, %d jobs %.2f s, %.1fx faster (target %.0fx)%s\n",
-      kSlowCodes, kSlowReplyMillis, oneJob, kManyJobs, manyJobs, oneJob / manyJobs, kSpeedupTarget,
-      oneJob / manyJobs >= kSpeedupTarget ? "" : ": BELOW TARGET");
 }
-BENCHMARK(BM_SlowServerOneJobAndEight)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SlowServer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The built program, so that nothing of this process counts.
 void BM_PeakMemoryOfALongRun(benchmark::State& state) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/report_record.h"
+#include "decode/report_record.h"
 
 // A year range such as 2017-2019年, "EPS" within 180 bytes after it and a decimal within 40
 // bytes after that: the matches of

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/report_record.h"
+#include "decode/report_record.h"
 
 // Decodes one note item into record: date, research house and comment from its header, then
 // the EPS figures and the first forecast year from its rewritten text. Returns "" when the

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/report_record.h"
+#include "decode/report_record.h"
 
 // Reads the header 【date】【出处】source-text of a space-free note item into record.date,
 // record.author and record.comment, in that order. Returns true when all three are written.

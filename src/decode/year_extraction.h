@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/report_record.h"
+#include "decode/report_record.h"
 
 // Takes the first two runs of 2 to 4 digits in the 16 bytes of text from position (a
 // two-digit run gets "20" in front) as the first and last forecast year. When the first

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "decode/item_decoder.h"
-#include "driver/report_record.h"
+#include "decode/report_record.h"
+#include "export/coded_record.h"
+#include "export/export_files.h"
 #include "fetch/downloads_ahead.h"
 #include "fetch/page_download.h"
 #include "fetch/stock_url.h"
@@ -21,6 +23,7 @@ constexpr std::string_view kItemSeparator = "────";
 constexpr std::string_view kPageFileSuffix = ".txt";
 constexpr std::string_view kSkippedPageMessage = "已跳过未能下载的文件:";
 constexpr std::string_view kUnusableCodeMessage = "已跳过不能用作文件名的股票代码:";
+constexpr std::string_view kCannotWriteMessage = "未能写入文件: ";
 
 // A code is put into the page file's name; one holding a path separator or a NUL would
 // name a file elsewhere than beside the other page files.
@@ -44,19 +47,35 @@ std::vector<PageRequest> pageRequests(const Settings& settings,
   return requests;
 }
 
-// Decodes every note item of one page; gives the accepted lines, each ending in "\n".
-std::string decodePage(const std::string& code, const std::vector<std::string>& pageLines) {
+// Decodes every note item of one page; gives the accepted lines, each ending in "\n", and
+// adds the accepted records to *records when it is given.
+std::string decodePage(const std::string& code, const std::vector<std::string>& pageLines,
+                       std::vector<CodedRecord>* records) {
   std::string codeLines;
   for (const std::string& item : splitItems(pageLines, kItemSeparator)) {
     ReportRecord record;
     const std::string message = decodeGEXX(record, item);
     if (message.size() >= 2) {
       consoleLine(message);
-    } else {
-      codeLines.append(code).append(",").append(record.toCsvLine()).append("\n");
+      continue;
     }
+    codeLines.append(code).append(",").append(record.toCsvLine()).append("\n");
+    if (records) records->push_back({code, std::move(record)});
   }
   return codeLines;
+}
+
+// The files for spreadsheets that the settings name; each one that cannot be written is
+// reported, and its earlier file stays.
+void writeExportFiles(const Settings& settings, const std::vector<CodedRecord>& records) {
+  if (!settings.recordsFilePath.empty() &&
+      !writeRecordsFile(settings.recordsFilePath, records, settings.exportEncoding)) {
+    consoleLine(std::string(kCannotWriteMessage) + settings.recordsFilePath);
+  }
+  if (!settings.consensusFilePath.empty() &&
+      !writeConsensusFile(settings.consensusFilePath, records, settings.exportEncoding)) {
+    consoleLine(std::string(kCannotWriteMessage) + settings.consensusFilePath);
+  }
 }
 
 }  // namespace
@@ -67,8 +86,19 @@ void runBatch(const Settings& settings) {
 
   // With one job each page is downloaded just before it is read. With more, the downloads
   // run ahead on their own threads, but each one's line is printed here, in its code's place.
+  // Either way each download thread keeps one session, and so its connection, for all its pages.
+  const DownloadRules rules{.retries = settings.retries};
   std::optional<DownloadsAhead> ahead;
-  if (settings.jobs > 1) ahead.emplace(pageRequests(settings, codes), settings.jobs);
+  std::optional<HttpSession> session;
+  if (settings.jobs > 1) {
+    ahead.emplace(pageRequests(settings, codes), settings.jobs, rules);
+  } else {
+    session.emplace(kPageUserAgent);
+  }
+
+  // The records are kept only for the files that need them.
+  const bool exporting = !settings.recordsFilePath.empty() || !settings.consensusFilePath.empty();
+  std::vector<CodedRecord> runRecords;
 
   std::string runLines;
   for (const std::string& code : codes) {
@@ -81,18 +111,19 @@ void runBatch(const Settings& settings) {
     if (ahead) {
       consoleLine(ahead->next().consoleLine);
     } else {
-      downloadPage(makeStockUrl(settings.host, code), pageFile);
+      downloadPage(*session, makeStockUrl(settings.host, code), pageFile, rules);
     }
     const std::vector<std::string> pageLines = readTextLines(pageFile);
     if (pageLines.empty()) {
       consoleLine(std::string(kSkippedPageMessage) + pageFile);
       continue;
     }
-    const std::string codeLines = decodePage(code, pageLines);
+    const std::string codeLines = decodePage(code, pageLines, exporting ? &runRecords : nullptr);
     consoleWrite(pageFile + "\n" + codeLines);
     consoleLine("");
     runLines += codeLines;
   }
   pauseForKey();
   consoleLine(runLines);
+  writeExportFiles(settings, runRecords);
 }

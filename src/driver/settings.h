@@ -1,16 +1,23 @@
 // The program's settings: where the code list and the page files are, which server serves
-// the pages and how many downloads may run at once. Read once in main from the environment
-// and handed down.
+// the pages, how many downloads may run at once and how often each is tried, and which files
+// for spreadsheets the run writes. Read once in main from the environment and handed down.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "export/csv_file.h"
+#include "fetch/download_policy.h"
+
 struct Settings {
-  std::string codeListPath;    // one stock code per line
-  std::string pageFilePrefix;  // page file = prefix + code + ".txt"
-  std::string host;            // the stock-information server; empty means no download
-  int jobs = 1;                // downloads at once; 1 fetches each page just before reading it
+  std::string codeListPath;       // one stock code per line
+  std::string pageFilePrefix;     // page file = prefix + code + ".txt"
+  std::string host;               // the stock-information server; empty means no download
+  int jobs = 4;                   // downloads at once; 1 fetches each page just before reading it
+  int retries = kDefaultRetries;  // further tries of a download whose failure may pass
+  std::string recordsFilePath;    // the run's records as CSV; empty means no file
+  std::string consensusFilePath;  // the consensus per code and year as CSV; empty means none
+  CsvEncoding exportEncoding = CsvEncoding::kUtf8WithMark;  // of both files
 };
 
 // Looks a variable up and gives its value, or nullptr when it is not set.
@@ -18,6 +25,9 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 
 // The defaults, each overridden by its variable when that is set and not empty:
 // EPSHARVEST_CODES ("c:/ab.txt"), EPSHARVEST_PAGES ("c:/stk"), EPSHARVEST_HOST (the
-// host the program was built with, usually none), EPSHARVEST_JOBS (1). A jobs value that is
-// not a plain decimal count from 1 to 64 counts as 1.
+// host the program was built with, usually none), EPSHARVEST_JOBS (4), EPSHARVEST_RETRIES
+// (2), EPSHARVEST_CSV and EPSHARVEST_CONSENSUS (no file), EPSHARVEST_CSV_ENCODING (UTF-8 with
+// a byte-order mark). A jobs value that is not a plain decimal count from 1 to 64 counts as
+// 4; a retries value that is not one from 0 to 5 counts as 2; an encoding other than "gbk"
+// counts as the default.
 Settings readSettings(const EnvironmentLookup& lookup);

@@ -23,9 +23,9 @@ std::vector<std::optional<size_t>> samePageBefore(const std::vector<PageRequest>
 }  // namespace
 
 DownloadsAhead::DownloadsAhead(std::vector<PageRequest> requests, int jobs,
-                               const HttpTimeLimits& limits)
+                               const DownloadRules& rules)
     : requests_(std::move(requests)),
-      limits_(limits),
+      rules_(rules),
       jobs_(static_cast<size_t>(std::max(jobs, 1))),
       samePageBefore_(samePageBefore(requests_)),
       outcomes_(requests_.size()) {
@@ -55,7 +55,8 @@ PageDownload DownloadsAhead::next() {
   const size_t index = handedOut_++;
   if (workers_.empty()) {
     lock.unlock();
-    return fetchPage(requests_[index].url, requests_[index].path, limits_);
+    if (!inTurnSession_) inTurnSession_.emplace(kPageUserAgent);
+    return fetchPage(*inTurnSession_, requests_[index].url, requests_[index].path, rules_);
   }
   changed_.notify_all();
   changed_.wait(lock, [&] { return outcomes_[index].has_value(); });
@@ -70,6 +71,7 @@ bool DownloadsAhead::mayStart(size_t index) const {
 }
 
 void DownloadsAhead::downloadInTurn() {
+  HttpSession session(kPageUserAgent);
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     changed_.wait(lock,
@@ -79,7 +81,7 @@ void DownloadsAhead::downloadInTurn() {
     // The request after it may be free to start on another worker.
     changed_.notify_all();
     lock.unlock();
-    PageDownload outcome = fetchPage(requests_[index].url, requests_[index].path, limits_);
+    PageDownload outcome = fetchPage(session, requests_[index].url, requests_[index].path, rules_);
     lock.lock();
     outcomes_[index] = std::move(outcome);
     changed_.notify_all();

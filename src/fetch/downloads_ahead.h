@@ -19,10 +19,11 @@ struct PageRequest {
   std::string path;  // the page file
 };
 
-// Downloads the requests in order on up to `jobs` threads, each download on a connection of
-// its own. A download starts only while fewer than `jobs` requests from the oldest unread one
-// on are under way or waiting to be read, and only once every earlier request for the same
-// page file has been read, so that a code listed twice reads each of its downloads.
+// Downloads the requests in order on up to `jobs` threads, each thread over a session of its
+// own that it keeps for all its downloads. A download starts only while fewer than `jobs` requests
+// from the oldest unread one on are under way or waiting to be read, and only once every earlier
+// request for the same page file has been read, so that a code listed twice reads each of its
+// downloads.
 //   DownloadsAhead ahead(requests, 8);
 //   for (const PageRequest& request : requests) {
 //     consoleLine(ahead.next().consoleLine);  // request's download has ended
@@ -30,8 +31,7 @@ struct PageRequest {
 //   }
 class DownloadsAhead {
  public:
-  DownloadsAhead(std::vector<PageRequest> requests, int jobs,
-                 const HttpTimeLimits& limits = kPageTimeLimits);
+  DownloadsAhead(std::vector<PageRequest> requests, int jobs, const DownloadRules& rules = {});
   // Lets the downloads under way end and starts no other.
   ~DownloadsAhead();
   DownloadsAhead(const DownloadsAhead&) = delete;
@@ -47,7 +47,7 @@ class DownloadsAhead {
   void downloadInTurn();              // one worker thread's loop
 
   const std::vector<PageRequest> requests_;
-  const HttpTimeLimits limits_;
+  const DownloadRules rules_;
   const size_t jobs_;
   std::vector<std::optional<size_t>> samePageBefore_;  // the last earlier request for the file
 
@@ -59,4 +59,5 @@ class DownloadsAhead {
   size_t read_ = 0;  // page files read: all handed out but the last
   bool stopping_ = false;
   std::vector<std::thread> workers_;
+  std::optional<HttpSession> inTurnSession_;  // of next(), when no worker could start
 };

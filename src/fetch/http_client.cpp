@@ -12,11 +12,20 @@ constexpr long kStallBytesPerSecond = 1;
 // What the callbacks learn while libcurl runs the exchange.
 struct Exchange {
   CURL* handle;
-  uint64_t maxBodyBytes;
+  const BodyCheck* readBody;
   HttpResponse* response;
   bool statusLineSeen = false;  // of the latest response: redirects and 1xx start again
   bool headerComplete = false;
+  bool bodyChecked = false;
+  bool bodyWanted = false;
 };
+
+std::optional<uint64_t> framedLengthOf(CURL* handle) {
+  curl_off_t announced = -1;
+  curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  if (announced < 0) return std::nullopt;
+  return static_cast<uint64_t>(announced);
+}
 
 size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
@@ -24,8 +33,12 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
   if (line.starts_with("HTTP/")) {
     exchange->statusLineSeen = true;
     exchange->headerComplete = false;
+    exchange->bodyChecked = false;
+    exchange->response->fields.clear();
   } else if (line == "\r\n" || line == "\n") {
     exchange->headerComplete = true;
+  } else {
+    addHeaderLine(exchange->response->fields, line);
   }
   return size * count;
 }
@@ -33,11 +46,37 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
 // Taking fewer bytes than offered makes libcurl end the exchange.
 size_t onBodyBytes(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
-  curl_off_t announced = -1;
-  curl_easy_getinfo(exchange->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-  if (announced < 0 || static_cast<uint64_t>(announced) > exchange->maxBodyBytes) return 0;
-  exchange->response->body.append(data, size * count);
+  HttpResponse& response = *exchange->response;
+  if (!exchange->bodyChecked) {
+    exchange->bodyChecked = true;
+    curl_easy_getinfo(exchange->handle, CURLINFO_RESPONSE_CODE, &response.status);
+    response.framedLength = framedLengthOf(exchange->handle);
+    exchange->bodyWanted = (*exchange->readBody)(response);
+  }
+  if (!exchange->bodyWanted) return 0;
+  response.body.append(data, size * count);
   return size * count;
+}
+
+HttpEnd endOf(CURLcode result, const Exchange& exchange) {
+  switch (result) {
+    case CURLE_OK:
+      return HttpEnd::kComplete;
+    case CURLE_COULDNT_CONNECT:
+      return HttpEnd::kRefused;
+    case CURLE_GOT_NOTHING:
+      return HttpEnd::kNoAnswer;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpEnd::kTimedOut;
+    case CURLE_WRITE_ERROR:
+      return exchange.bodyWanted ? HttpEnd::kFailed : HttpEnd::kBodyRefused;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+      return exchange.statusLineSeen ? HttpEnd::kCutShort : HttpEnd::kNoAnswer;
+    default:
+      return HttpEnd::kFailed;
+  }
 }
 
 // libcurl reads "http:///path" as the host "path"; such an address has no host at all.
@@ -50,22 +89,25 @@ bool hasHost(std::string_view url) {
 
 }  // namespace
 
-HttpSession::HttpSession(const std::string& userAgent) : handle_(curl_easy_init()) {
-  if (!handle_) return;
-  // Without CURLOPT_PROXY libcurl takes the proxy from the environment.
-  curl_easy_setopt(handle_, CURLOPT_USERAGENT, userAgent.c_str());
-  curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
-}
+HttpSession::HttpSession(const std::string& userAgent)
+    : userAgent_(userAgent), handle_(curl_easy_init()) {}
 
 HttpSession::~HttpSession() {
   if (handle_) curl_easy_cleanup(handle_);
 }
 
 HttpResponse HttpSession::get(const std::string& url, const HttpTimeLimits& limits,
-                              uint64_t maxBodyBytes) {
+                              const BodyCheck& readBody) {
   HttpResponse response;
   if (!handle_ || !hasHost(url)) return response;
-  Exchange exchange{handle_, maxBodyBytes, &response};
+  Exchange exchange{handle_, &readBody, &response};
+  // The reset keeps the open connections. It also restarts libcurl's count of the requests it
+  // sent again because a kept connection had closed, which otherwise runs on from one GET to
+  // the next and, at 5, makes a GET fail where a fresh connection would have answered.
+  curl_easy_reset(handle_);
+  // Without CURLOPT_PROXY libcurl takes the proxy from the environment.
+  curl_easy_setopt(handle_, CURLOPT_USERAGENT, userAgent_.c_str());
+  curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle_, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 1L);
@@ -80,18 +122,16 @@ HttpResponse HttpSession::get(const std::string& url, const HttpTimeLimits& limi
   curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &exchange);
 
   const CURLcode result = curl_easy_perform(handle_);
+  response.end = endOf(result, exchange);
 
   // libcurl stops at a header field it refuses before passing the line on.
   response.answered =
       exchange.headerComplete || (exchange.statusLineSeen && result == CURLE_WEIRD_SERVER_REPLY);
   if (!response.answered) return response;
   curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &response.status);
-  curl_off_t announced = -1;
-  curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-  if (exchange.headerComplete && announced >= 0) {
-    response.contentLength = static_cast<uint64_t>(announced);
-  }
-  response.bodyComplete = result == CURLE_OK && response.contentLength &&
-                          response.body.size() == *response.contentLength;
+  response.framedLength =
+      exchange.headerComplete ? framedLengthOf(handle_) : std::optional<uint64_t>();
+  response.bodyComplete =
+      result == CURLE_OK && response.framedLength && response.body.size() == *response.framedLength;
   return response;
 }

@@ -1,12 +1,16 @@
 // The little of an HTTP client that the page download relies on, over libcurl: a session
 // with a user agent and the proxy of the environment (http_proxy, HTTPS_PROXY, ALL_PROXY,
-// NO_PROXY), and a GET that follows redirects and gives the final response's status,
-// announced length and body.
+// NO_PROXY), and a GET that follows redirects and gives the final response's status, header
+// fields and body. A session keeps its connection for the next GET when the server does.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "fetch/header_fields.h"
 
 // When an exchange gives up. (Plain counts: <chrono> holds a literal that the GBK
 // execution character set cannot take.)
@@ -16,18 +20,37 @@ struct HttpTimeLimits {
   long totalMillis;    // the whole exchange, redirects included
 };
 
+// How an exchange ended.
+enum class HttpEnd {
+  kComplete,     // the response arrived as its header framed it
+  kRefused,      // no connection could be made
+  kNoAnswer,     // the connection was closed or reset before any byte of a response
+  kCutShort,     // the connection was closed or reset part way through the response
+  kTimedOut,     // a time limit ran out
+  kBodyRefused,  // the caller did not want the body, so it was not read
+  kFailed,       // anything else: an unusable address, a reply that is not HTTP, ...
+};
+
 // What came back for a GET, after redirects.
 struct HttpResponse {
   // The final response's header arrived: whole, or up to a field that libcurl refuses to
   // read (a Content-Length that is negative or not a number).
   bool answered = false;
   long status = 0;
-  std::optional<uint64_t> contentLength;  // none when missing or unreadable
-  bool bodyComplete = false;              // all contentLength bytes arrived
+  std::vector<HttpField> fields;  // of the final response's header
+  // The length libcurl delimits the body by: none when the body is chunked or runs to the
+  // close of the connection.
+  std::optional<uint64_t> framedLength;
+  bool bodyComplete = false;  // all framedLength bytes arrived
   std::string body;
+  HttpEnd end = HttpEnd::kFailed;
 };
 
-// One HTTP session; closed by the destructor.
+// Decides, once the final response's header is in and before the first byte of its body is
+// kept, whether the body is read. Without it the exchange stops and its connection closes.
+using BodyCheck = std::function<bool(const HttpResponse& header)>;
+
+// One HTTP session; closed by the destructor. Not for use by two threads at once.
 class HttpSession {
  public:
   explicit HttpSession(const std::string& userAgent);
@@ -38,11 +61,12 @@ class HttpSession {
   // False when libcurl could not make a session; get then answers nothing.
   bool isOpen() const { return handle_ != nullptr; }
 
-  // GETs url, following at most 5 redirects. The body is read only when the response
-  // announces its length and that is at most maxBodyBytes; otherwise the exchange stops
-  // after the header. An address without a host ("http:///...") is not tried.
-  HttpResponse get(const std::string& url, const HttpTimeLimits& limits, uint64_t maxBodyBytes);
+  // GETs url, following at most 5 redirects, over the connection of the GET before when the
+  // server kept it open, else over a new one. An address without a host ("http:///...") is
+  // not tried.
+  HttpResponse get(const std::string& url, const HttpTimeLimits& limits, const BodyCheck& readBody);
 
  private:
+  const std::string userAgent_;
   void* handle_;  // the libcurl easy handle
 };

@@ -73,8 +73,9 @@ class BatchRun : public testing::Test {
     }
     return runProgram(folder_.path(), environment, outputTo);
   }
-  void expectOutput(const std::string& want, const std::string& host = "") const {
-    const ProgramRun done = run(host);
+  void expectOutput(const std::string& want, const std::string& host = "",
+                    const std::string& jobs = "") const {
+    const ProgramRun done = run(host, jobs);
     EXPECT_EQ(done.exitStatus, 0);
     EXPECT_EQ(done.errors, "");
     EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
@@ -193,6 +194,7 @@ TEST_F(BatchRun, BadBytesInAPageDoNotStopTheRun) {
 
 // The server knows 600000 and 300001 (whose page comes with Flag=16) and answers 404 to every
 // other address; 000002 has a page stored by an earlier run, which the 404 leaves in place.
+// One job, so that the requests come in list order.
 TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
   const std::string served600000 = "<html><body><br>" + kAcceptedNote + "&nbsp;<br>" +
                                    kSeparatorLine + "<br>" + kWebNote + "<br>" + kSeparatorLine +
@@ -218,7 +220,7 @@ TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
                    kPause + "已跳过未能下载的文件:" + pageFile("123456") + "\n" +
                "error http status 404\n" + pageFile("000002") + "\n" + accepted000002 + "\n" +
                kPause + accepted600000 + accepted000002 + "\n",
-               server.host());
+               server.host(), "1");
 
   EXPECT_EQ(readBytes(pageFile("600000")),
             "<html><body>\r\n" + kAcceptedNote + "\r\n" + kSeparatorLine + "\r\n" + kWebNote +
@@ -315,7 +317,8 @@ size_t countOf(const std::string& text, const std::string& part) {
 // Downloads end out of order (the server is slower for some codes), a code is listed twice
 // with a changed page the second time, another twice with a failed second download, and
 // every kind of failed download is there; the console must show the same bytes with 8 jobs
-// as with 1, and the page files must end the same.
+// as with 1, and the page files must end the same. One try each, so that every failure has
+// one request.
 TEST_F(BatchRun, EightJobsPrintTheSameBytesAsOne) {
   ChangingPages pages;
   auto slowFor = [](int n) { return (n * 37) % 45; };
@@ -361,7 +364,7 @@ TEST_F(BatchRun, EightJobsPrintTheSameBytesAsOne) {
     writePage("600100", earlier600100);  // left by an earlier run; 404 now
     pages.forget();
     const size_t requestsBefore = server.requests().size();
-    const ProgramRun done = run(server.host(), jobs);
+    const ProgramRun done = run(server.host(), jobs, {{"EPSHARVEST_RETRIES", "0"}});
     EXPECT_EQ(done.exitStatus, 0);
     EXPECT_EQ(done.errors, "");
     const std::vector<std::string> heads = server.requests();
@@ -427,6 +430,73 @@ TEST_F(BatchRun, EightJobsNeverHoldMoreThanEightConnections) {
   EXPECT_EQ(countOf(done.output, "抓取成功!"), 30u);
   EXPECT_EQ(server.requests().size(), 30u);
   EXPECT_EQ(server.peakConnections(), kJobs);
+}
+
+// A server that keeps its connections: one job downloads every page over one connection, the
+// default jobs over no more than 4, and the two runs print the same bytes.
+TEST_F(BatchRun, OneJobKeepsOneConnectionAndTheDefaultJobsNoMoreThanFour) {
+  LoopbackServer server([](const std::string& head) {
+    const int day = 1 + std::stoi(requestedCode(head)) % 28;
+    return keptOpen(pageReply(servedPage({acceptedNoteOn(day)})));
+  });
+  std::string codes;
+  for (int n = 0; n < 40; ++n) codes += std::to_string(600300 + n) + "\n";
+  writeCodes(codes);
+
+  const ProgramRun oneJob = run(server.host(), "1");
+  const int oneJobConnections = server.connections();
+  const ProgramRun byDefault = run(server.host());
+
+  EXPECT_EQ(oneJobConnections, 1);
+  EXPECT_LE(server.connections() - oneJobConnections, 4);
+  EXPECT_EQ(countOf(oneJob.output, "抓取成功!"), 40u);
+  EXPECT_EQ(byDefault.output, oneJob.output) << "default:\n"
+                                             << gbkToUtf8(byDefault.output) << "\n1 job:\n"
+                                             << gbkToUtf8(oneJob.output);
+  EXPECT_EQ(server.requests().size(), 80u);
+}
+
+// With the default settings and the real wait: 600400 is busy at its first request, so the run
+// tries it again a second later while the downloads after it go on, and prints what a server
+// that answered at once would have made it print.
+TEST_F(BatchRun, ADownloadThatMayPassIsTriedAgainASecondLater) {
+  const std::string busyCode = "600400";
+  std::atomic<bool> busy{true};
+  LoopbackServer server([&](const std::string& head) {
+    const std::string code = requestedCode(head);
+    if (code == busyCode && busy.exchange(false)) {
+      return ScriptedReply{"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 4\r\n\r\nbusy"};
+    }
+    return keptOpen(pageReply(servedPage({acceptedNoteOn(std::stoi(code) - 600399)})));
+  });
+  const std::vector<std::string> codes = {busyCode, "600401", "600402", "600403"};
+  std::string list;
+  for (const std::string& code : codes) list += code + "\n";
+  writeCodes(list);
+
+  std::string want;
+  std::string accepted;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    std::string fields = kAcceptedFields;
+    fields.replace(fields.find("2017-09-30"), 10, "2017-09-0" + std::to_string(i + 1));
+    const std::string line = codes[i] + fields;
+    want += "http://" + server.host() + "/stock/main.asp?StockCode=" + codes[i] +
+            "&Flag=7抓取成功!\n" + pageFile(codes[i]) + "\n" + line + "\n";
+    accepted += line;
+  }
+  expectOutput(want + kPause + accepted + "\n", server.host());
+
+  const std::vector<std::string> heads = server.requests();
+  const std::vector<long> arrived = server.requestMillis();
+  std::vector<size_t> busyRequests;
+  for (size_t i = 0; i < heads.size(); ++i) {
+    if (requestedCode(heads[i]) == busyCode) busyRequests.push_back(i);
+  }
+  ASSERT_EQ(busyRequests.size(), 2u);
+  EXPECT_GE(arrived[busyRequests[1]] - arrived[busyRequests[0]], 1000);
+  // The other three downloads did not wait for it.
+  EXPECT_EQ(busyRequests[1], heads.size() - 1);
+  EXPECT_EQ(heads.size(), 5u);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@
 
 namespace {
 
-constexpr HttpTimeLimits kTestLimits{
-    .connectMillis = 5000, .stallSeconds = 10, .totalMillis = 10000};
+// One try each: what these tests look at is the order of the downloads.
+constexpr DownloadRules kTestRules{
+    .retries = 0, .limits = {.connectMillis = 5000, .stallSeconds = 10, .totalMillis = 10000}};
 
 struct Arrival {
   std::string code;
@@ -59,7 +60,7 @@ class DownloadsAheadTest : public testing::Test {
   // it as read.
   std::vector<Read> readAll(const std::vector<std::string>& codes, int jobs, long pauseMillis = 0) {
     const std::vector<PageRequest> requests = requestsFor(codes);
-    DownloadsAhead ahead(requests, jobs, kTestLimits);
+    DownloadsAhead ahead(requests, jobs, kTestRules);
     std::vector<Read> reads;
     for (const PageRequest& request : requests) {
       PageDownload outcome = ahead.next();
@@ -176,7 +177,7 @@ TEST_F(DownloadsAheadTest, NoDownloadStartsMoreThanJobsRequestsAheadOfTheUnreadO
 
 TEST_F(DownloadsAheadTest, NoRequestsStartNoDownload) {
   serve([](const std::string&, int) { return pageReply(""); });
-  DownloadsAhead ahead({}, 8, kTestLimits);
+  DownloadsAhead ahead({}, 8, kTestRules);
   EXPECT_EQ(ahead.next().status, -1);
   EXPECT_TRUE(arrivals().empty());
 }

@@ -2,6 +2,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,10 +58,24 @@ void sendAll(SocketHandle connection, std::string_view bytes) {
   }
 }
 
-void shutdownSending(SocketHandle connection) { shutdown(fdOf(connection), SHUT_WR); }
+void closeConnection(SocketHandle connection, bool reset) {
+  if (reset) {
+    const linger abort{1, 0};
+    setsockopt(fdOf(connection), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  } else {
+    shutdown(fdOf(connection), SHUT_WR);
+  }
+  close(fdOf(connection));
+}
 
 void closeSocket(SocketHandle socket) {
   if (socket != kNoSocket) close(fdOf(socket));
+}
+
+long monotonicMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1'000'000L;
 }
 
 StopSignal::StopSignal() {
@@ -81,15 +96,17 @@ void StopSignal::fire() {
   }
 }
 
-bool StopSignal::waitReadable(SocketHandle socket) const {
+Wait StopSignal::waitReadable(SocketHandle socket, int timeoutMillis) const {
   pollfd fds[2] = {{fdOf(socket), POLLIN, 0}, {fdOf(waitEnd_), POLLIN, 0}};
   while (true) {
-    if (poll(fds, 2, -1) < 0) {
+    const int ready = poll(fds, 2, timeoutMillis);
+    if (ready < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return Wait::kStopped;
     }
-    if (fds[1].revents) return false;
-    if (fds[0].revents) return true;
+    if (ready == 0) return Wait::kTimedOut;
+    if (fds[1].revents) return Wait::kStopped;
+    if (fds[0].revents) return Wait::kReadable;
   }
 }
 

@@ -73,11 +73,22 @@ void sendAll(SocketHandle connection, std::string_view bytes) {
   }
 }
 
-void shutdownSending(SocketHandle connection) { shutdown(socketOf(connection), SD_SEND); }
+void closeConnection(SocketHandle connection, bool reset) {
+  if (reset) {
+    const linger abort{1, 0};
+    setsockopt(socketOf(connection), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+               sizeof abort);
+  } else {
+    shutdown(socketOf(connection), SD_SEND);
+  }
+  closesocket(socketOf(connection));
+}
 
 void closeSocket(SocketHandle socket) {
   if (socket != kNoSocket) closesocket(socketOf(socket));
 }
+
+long monotonicMillis() { return static_cast<long>(GetTickCount64()); }
 
 // Winsock has no pipe that a poll can wait on: the signal is a connected pair of sockets.
 StopSignal::StopSignal() {
@@ -105,12 +116,14 @@ StopSignal::~StopSignal() {
 
 void StopSignal::fire() { sendAll(fireEnd_, "s"); }
 
-bool StopSignal::waitReadable(SocketHandle socket) const {
+Wait StopSignal::waitReadable(SocketHandle socket, int timeoutMillis) const {
   WSAPOLLFD fds[2] = {{socketOf(socket), POLLRDNORM, 0}, {socketOf(waitEnd_), POLLRDNORM, 0}};
   while (true) {
-    if (WSAPoll(fds, 2, -1) < 0) return false;
-    if (fds[1].revents) return false;
-    if (fds[0].revents) return true;
+    const int ready = WSAPoll(fds, 2, timeoutMillis);
+    if (ready < 0) return Wait::kStopped;
+    if (ready == 0) return Wait::kTimedOut;
+    if (fds[1].revents) return Wait::kStopped;
+    if (fds[0].revents) return Wait::kReadable;
   }
 }
 

@@ -30,10 +30,16 @@ long receiveSome(SocketHandle connection, char* buffer, size_t size);
 // Sends all bytes unless the connection fails.
 void sendAll(SocketHandle connection, std::string_view bytes);
 
-// Ends the sending side, so the peer reads the end of the stream.
-void shutdownSending(SocketHandle connection);
+// Closes in order (the sending side ended first, so the peer reads to the end), or with a
+// reset when nothing of the connection is to linger.
+void closeConnection(SocketHandle connection, bool reset);
 
 void closeSocket(SocketHandle socket);
+
+// A clock in milliseconds that only goes forward, for the times of requests.
+long monotonicMillis();
+
+enum class Wait { kReadable, kStopped, kTimedOut };
 
 // Once fired, wakes every wait on it for good.
 class StopSignal {
@@ -46,8 +52,8 @@ class StopSignal {
   bool isOpen() const { return waitEnd_ != kNoSocket; }
   void fire();
 
-  // Waits until the socket is readable (true) or the signal fires (false).
-  bool waitReadable(SocketHandle socket) const;
+  // Waits until the socket is readable, the signal fires or timeoutMillis pass (-1: no limit).
+  Wait waitReadable(SocketHandle socket, int timeoutMillis = -1) const;
 
   // Waits until the signal fires.
   void waitFired() const;

@@ -1,4 +1,4 @@
-#include "driver/report_record.h"
+#include "decode/report_record.h"
 
 std::string ReportRecord::toCsvLine() const {
   std::string line;

@@ -1,0 +1,158 @@
+#include "export/consensus.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace {
+
+constexpr int kDecimals = 4;
+constexpr size_t kYearDigits = 4;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+}
+
+// A note's date as three numbers of any length, each a digit run without its leading zeros,
+// so that dates compare as numbers without overflow.
+struct NoteDate {
+  std::array<std::string_view, 3> parts;
+};
+
+std::optional<NoteDate> parseDate(std::string_view text) {
+  NoteDate date;
+  for (size_t i = 0; i < date.parts.size(); ++i) {
+    const size_t dash = i + 1 < date.parts.size() ? text.find('-') : text.size();
+    if (dash == std::string_view::npos) return std::nullopt;
+    std::string_view part = text.substr(0, dash);
+    if (!allDigits(part)) return std::nullopt;
+    while (part.size() > 1 && part.front() == '0') part.remove_prefix(1);
+    date.parts[i] = part;
+    text.remove_prefix(std::min(dash + 1, text.size()));
+  }
+  return date;
+}
+
+bool isBefore(const NoteDate& a, const NoteDate& b) {
+  for (size_t i = 0; i < a.parts.size(); ++i) {
+    const std::string_view x = a.parts[i];
+    const std::string_view y = b.parts[i];
+    if (x.size() != y.size()) return x.size() < y.size();
+    if (x != y) return x < y;
+  }
+  return false;
+}
+
+std::optional<int> parseYear(std::string_view text) {
+  if (text.size() != kYearDigits || !allDigits(text)) return std::nullopt;
+  int year = 0;
+  std::from_chars(text.data(), text.data() + text.size(), year);
+  return year;
+}
+
+std::optional<double> parseFigure(std::string_view text) {
+  const size_t point = text.find('.');
+  const bool decimal = point == std::string_view::npos
+                           ? allDigits(text)
+                           : allDigits(text.substr(0, point)) && allDigits(text.substr(point + 1));
+  if (!decimal) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string withDecimals(double value) {
+  // The largest double written in full is 309 digits long.
+  char buffer[400];
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, kDecimals);
+  return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+struct Estimate {
+  double eps = 0;
+  NoteDate date;
+  std::string_view dateText;
+  size_t order = 0;  // the record's place in print order
+};
+
+bool isNewer(const Estimate& a, const Estimate& b) {
+  if (isBefore(b.date, a.date)) return true;
+  return !isBefore(a.date, b.date) && a.order < b.order;
+}
+
+// Which code (by first appearance), which forecast year, which house.
+using EstimateKey = std::tuple<size_t, int, std::string_view>;
+
+CsvRow consensusRow(std::string_view code, int year, const std::vector<const Estimate*>& latest) {
+  std::vector<double> figures;
+  const Estimate* newest = latest.front();
+  for (const Estimate* estimate : latest) {
+    figures.push_back(estimate->eps);
+    if (isNewer(*estimate, *newest)) newest = estimate;
+  }
+  std::sort(figures.begin(), figures.end());
+  // Running mean and halved sum: the figures are not negative, so neither can overflow.
+  double mean = 0;
+  for (size_t i = 0; i < figures.size(); ++i) mean += (figures[i] - mean) / double(i + 1);
+  const size_t middle = figures.size() / 2;
+  const double median =
+      figures.size() % 2 == 1 ? figures[middle] : figures[middle - 1] / 2 + figures[middle] / 2;
+  return {std::string(code),
+          std::to_string(year),
+          std::to_string(figures.size()),
+          withDecimals(mean),
+          withDecimals(median),
+          withDecimals(figures.front()),
+          withDecimals(figures.back()),
+          std::string(newest->dateText)};
+}
+
+}  // namespace
+
+std::vector<CsvRow> consensusTable(const std::vector<CodedRecord>& records) {
+  std::vector<std::string_view> codes;
+  std::map<std::string_view, size_t> codeIndex;
+  std::map<EstimateKey, Estimate> latest;
+  for (size_t order = 0; order < records.size(); ++order) {
+    const CodedRecord& coded = records[order];
+    const auto [found, added] = codeIndex.try_emplace(coded.code, codes.size());
+    if (added) codes.push_back(coded.code);
+    const ReportRecord& r = coded.record;
+    const std::optional<int> year = parseYear(r.year);
+    const std::optional<NoteDate> date = parseDate(r.date);
+    if (!year || !date) continue;
+    const std::array<const std::string*, 3> figures = {&r.eps1, &r.eps2, &r.eps3};
+    for (size_t ahead = 0; ahead < figures.size(); ++ahead) {
+      const std::optional<double> eps = parseFigure(*figures[ahead]);
+      if (!eps) continue;
+      const EstimateKey key{found->second, *year + int(ahead), r.author};
+      const Estimate estimate{*eps, *date, r.date, order};
+      const auto [slot, first] = latest.try_emplace(key, estimate);
+      if (!first && isNewer(estimate, slot->second)) slot->second = estimate;
+    }
+  }
+
+  std::vector<CsvRow> table = {
+      {"code", "year", "houses", "mean", "median", "min", "max", "latest"}};
+  std::vector<const Estimate*> group;
+  for (auto it = latest.begin(); it != latest.end();) {
+    const size_t code = std::get<0>(it->first);
+    const int year = std::get<1>(it->first);
+    group.clear();
+    for (; it != latest.end() && std::get<0>(it->first) == code && std::get<1>(it->first) == year;
+         ++it) {
+      group.push_back(&it->second);
+    }
+    table.push_back(consensusRow(codes[code], year, group));
+  }
+  return table;
+}
