@@ -12,8 +12,8 @@ const char* ProgramEnvironment::lookup(const char* name) {
   std::wstring value(64, L'\0');
   while (true) {
     SetLastError(ERROR_SUCCESS);
-    const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(),
-                                                 static_cast<DWORD>(value.size()));
+    const DWORD length =
+        GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
     if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return nullptr;
     if (length < value.size()) {
       value.resize(length);
