@@ -3,23 +3,38 @@
 
 EPSHARVEST_PACKAGES=(g++ cmake make pkg-config libpcre2-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3 libc-bin)
+# The Windows build: the cross compiler, apt-get source's unpacker and GoogleTest's sources.
+EPSHARVEST_WINDOWS_BUILD_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix dpkg-dev
+  googletest)
+# The Windows tests run under Wine; a console program needs none of its recommended extras.
+EPSHARVEST_WINDOWS_TEST_PACKAGES=(--no-install-recommends wine64 wine)
+# The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
+EPSHARVEST_FUZZ_PACKAGES=(clang libclang-rt-dev)
 
+# ensure_packages [--no-install-recommends] [PACKAGE...]: the Linux build's packages when
+# none are named.
 ensure_packages() {
+  local options=()
+  if [ "${1:-}" = "--no-install-recommends" ]; then
+    options+=("$1")
+    shift
+  fi
+  [ $# -gt 0 ] || set -- "${EPSHARVEST_PACKAGES[@]}"
   local missing=()
   local package
-  for package in "${EPSHARVEST_PACKAGES[@]}"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
     echo "Missing packages. Install them with:"
-    echo "  sudo apt-get install -y ${missing[*]}"
+    echo "  sudo apt-get install -y ${options[*]} ${missing[*]}"
     exit 1
   fi
   echo "Installing ${missing[*]}"
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null
 }
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]

@@ -15,8 +15,7 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]{0,5}$ ]]; then
   exit 2
 fi
 
-EPSHARVEST_PACKAGES+=(clang libclang-rt-dev)
-ensure_packages
+ensure_packages "${EPSHARVEST_PACKAGES[@]}" "${EPSHARVEST_FUZZ_PACKAGES[@]}"
 
 fuzz=$EPSHARVEST_ROOT/tests/fuzz
 build=$EPSHARVEST_ROOT/build-fuzz

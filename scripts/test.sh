@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and its tests, and runs the tests twice:
-# once in a plain build and once under AddressSanitizer and UndefinedBehaviorSanitizer;
-# then runs every fuzz target for 30 seconds (scripts/fuzz.sh).
-# Usage: scripts/test.sh [--no-sanitize] [--no-fuzz]
+# Installs what is missing, builds the program and its tests, and runs the tests: in a plain
+# build, under AddressSanitizer and UndefinedBehaviorSanitizer, and then the Windows program
+# and its tests, cross-built, under Wine; last, every fuzz target for 30 seconds
+# (scripts/fuzz.sh).
+# Usage: scripts/test.sh [--no-sanitize] [--no-windows] [--no-fuzz]
 set -euo pipefail
 EPSHARVEST_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EPSHARVEST_ROOT/scripts/common.sh"
 
 sanitize=1
+windows=1
 fuzz=1
-for option in "$@"; do
-  case "$option" in
+for argument in "$@"; do
+  case $argument in
     --no-sanitize) sanitize=0 ;;
+    --no-windows) windows=0 ;;
     --no-fuzz) fuzz=0 ;;
-    *) echo "Usage: scripts/test.sh [--no-sanitize] [--no-fuzz]"; exit 2 ;;
+    *) echo "Usage: scripts/test.sh [--no-sanitize] [--no-windows] [--no-fuzz]" >&2; exit 2 ;;
   esac
 done
 
@@ -26,6 +29,15 @@ if [ "$sanitize" -eq 1 ]; then
     -DEPSHARVEST_SANITIZE=ON -DEPSHARVEST_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$EPSHARVEST_ROOT/build-sanitize" --output-on-failure -j "$(nproc)"
+fi
+
+if [ "$windows" -eq 1 ]; then
+  windows_started=$SECONDS
+  ensure_packages "${EPSHARVEST_WINDOWS_TEST_PACKAGES[@]}"
+  "$EPSHARVEST_ROOT/scripts/build-windows.sh"
+  # Every test is a Windows process of its own under Wine (scripts/under-wine.sh).
+  ctest --test-dir "$EPSHARVEST_ROOT/build-windows" --output-on-failure -j "$(nproc)"
+  echo "Windows stage: $((SECONDS - windows_started)) s"
 fi
 
 if [ "$fuzz" -eq 1 ]; then

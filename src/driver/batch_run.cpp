@@ -91,9 +91,9 @@ void runBatch(const Settings& settings) {
   std::optional<DownloadsAhead> ahead;
   std::optional<HttpSession> session;
   if (settings.jobs > 1) {
-    ahead.emplace(pageRequests(settings, codes), settings.jobs, rules);
+    ahead.emplace(pageRequests(settings, codes), settings.jobs, rules, settings.systemProxy);
   } else {
-    session.emplace(kPageUserAgent);
+    session.emplace(kPageUserAgent, settings.systemProxy);
   }
 
   // The records are kept only for the files that need them.

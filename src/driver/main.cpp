@@ -1,19 +1,24 @@
 #include <curl/curl.h>
 
 #include <clocale>
-#include <cstdlib>
 
 #include "driver/batch_run.h"
+#include "driver/program_environment.h"
 #include "driver/settings.h"
 #include "text/console.h"
+#include "text/pause.h"
 
 int main() {
   // The character set of the user's locale tells whether a terminal shows UTF-8.
   std::setlocale(LC_CTYPE, "");
   startConsole(standardOutputKind());
-  const Settings settings = readSettings([](const char* name) { return std::getenv(name); });
+  ProgramEnvironment environment;
+  const Settings settings =
+      readSettings([&environment](const char* name) { return environment.lookup(name); });
   curl_global_init(CURL_GLOBAL_DEFAULT);
   runBatch(settings);
+  // A window opened for this program alone would close before its last lines are read.
+  if (consoleClosesWithProgram()) pauseForKey();
   curl_global_cleanup();
   return 0;
 }

@@ -37,7 +37,7 @@ CsvEncoding encodingFrom(const char* value) {
 
 }  // namespace
 
-Settings readSettings(const EnvironmentLookup& lookup) {
+Settings readSettings(const EnvironmentLookup& lookup, const ProxyLookup& proxyLookup) {
   Settings settings;
   settings.codeListPath = valueOr(lookup, "EPSHARVEST_CODES", kDefaultCodeListPath);
   settings.pageFilePrefix = valueOr(lookup, "EPSHARVEST_PAGES", kDefaultPageFilePrefix);
@@ -47,5 +47,6 @@ Settings readSettings(const EnvironmentLookup& lookup) {
   settings.recordsFilePath = valueOr(lookup, "EPSHARVEST_CSV", "");
   settings.consensusFilePath = valueOr(lookup, "EPSHARVEST_CONSENSUS", "");
   settings.exportEncoding = encodingFrom(lookup("EPSHARVEST_CSV_ENCODING"));
+  if (!hasProxyVariable(lookup)) settings.systemProxy = proxyLookup();
   return settings;
 }

@@ -8,6 +8,7 @@
 
 #include "export/csv_file.h"
 #include "fetch/download_policy.h"
+#include "fetch/system_proxy.h"
 
 struct Settings {
   std::string codeListPath;       // one stock code per line
@@ -18,6 +19,8 @@ struct Settings {
   std::string recordsFilePath;    // the run's records as CSV; empty means no file
   std::string consensusFilePath;  // the consensus per code and year as CSV; empty means none
   CsvEncoding exportEncoding = CsvEncoding::kUtf8WithMark;  // of both files
+  // The user's own proxy, taken when no proxy variable is set; none means libcurl's variables.
+  std::optional<ProxySetting> systemProxy;
 };
 
 // Looks a variable up and gives its value, or nullptr when it is not set.
@@ -29,5 +32,7 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 // (2), EPSHARVEST_CSV and EPSHARVEST_CONSENSUS (no file), EPSHARVEST_CSV_ENCODING (UTF-8 with
 // a byte-order mark). A jobs value that is not a plain decimal count from 1 to 64 counts as
 // 4; a retries value that is not one from 0 to 5 counts as 2; an encoding other than "gbk"
-// counts as the default.
-Settings readSettings(const EnvironmentLookup& lookup);
+// counts as the default. When none of libcurl's proxy variables is set, the user's proxy
+// setting comes from proxyLookup.
+Settings readSettings(const EnvironmentLookup& lookup,
+                      const ProxyLookup& proxyLookup = userProxySetting);

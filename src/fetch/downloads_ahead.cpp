@@ -23,9 +23,10 @@ std::vector<std::optional<size_t>> samePageBefore(const std::vector<PageRequest>
 }  // namespace
 
 DownloadsAhead::DownloadsAhead(std::vector<PageRequest> requests, int jobs,
-                               const DownloadRules& rules)
+                               const DownloadRules& rules, std::optional<ProxySetting> systemProxy)
     : requests_(std::move(requests)),
       rules_(rules),
+      systemProxy_(std::move(systemProxy)),
       jobs_(static_cast<size_t>(std::max(jobs, 1))),
       samePageBefore_(samePageBefore(requests_)),
       outcomes_(requests_.size()) {
@@ -55,7 +56,7 @@ PageDownload DownloadsAhead::next() {
   const size_t index = handedOut_++;
   if (workers_.empty()) {
     lock.unlock();
-    if (!inTurnSession_) inTurnSession_.emplace(kPageUserAgent);
+    if (!inTurnSession_) inTurnSession_.emplace(kPageUserAgent, systemProxy_);
     return fetchPage(*inTurnSession_, requests_[index].url, requests_[index].path, rules_);
   }
   changed_.notify_all();
@@ -71,7 +72,7 @@ bool DownloadsAhead::mayStart(size_t index) const {
 }
 
 void DownloadsAhead::downloadInTurn() {
-  HttpSession session(kPageUserAgent);
+  HttpSession session(kPageUserAgent, systemProxy_);
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     changed_.wait(lock,

@@ -31,7 +31,9 @@ struct PageRequest {
 //   }
 class DownloadsAhead {
  public:
-  DownloadsAhead(std::vector<PageRequest> requests, int jobs, const DownloadRules& rules = {});
+  // The sessions go through systemProxy as HttpSession says.
+  DownloadsAhead(std::vector<PageRequest> requests, int jobs, const DownloadRules& rules = {},
+                 std::optional<ProxySetting> systemProxy = std::nullopt);
   // Lets the downloads under way end and starts no other.
   ~DownloadsAhead();
   DownloadsAhead(const DownloadsAhead&) = delete;
@@ -48,6 +50,7 @@ class DownloadsAhead {
 
   const std::vector<PageRequest> requests_;
   const DownloadRules rules_;
+  const std::optional<ProxySetting> systemProxy_;
   const size_t jobs_;
   std::vector<std::optional<size_t>> samePageBefore_;  // the last earlier request for the file
 

@@ -89,8 +89,8 @@ bool hasHost(std::string_view url) {
 
 }  // namespace
 
-HttpSession::HttpSession(const std::string& userAgent)
-    : userAgent_(userAgent), handle_(curl_easy_init()) {}
+HttpSession::HttpSession(const std::string& userAgent, std::optional<ProxySetting> systemProxy)
+    : userAgent_(userAgent), systemProxy_(std::move(systemProxy)), handle_(curl_easy_init()) {}
 
 HttpSession::~HttpSession() {
   if (handle_) curl_easy_cleanup(handle_);
@@ -105,7 +105,10 @@ HttpResponse HttpSession::get(const std::string& url, const HttpTimeLimits& limi
   // sent again because a kept connection had closed, which otherwise runs on from one GET to
   // the next and, at 5, makes a GET fail where a fresh connection would have answered.
   curl_easy_reset(handle_);
-  // Without CURLOPT_PROXY libcurl takes the proxy from the environment.
+  // Without CURLOPT_PROXY libcurl takes the proxy from the environment. An empty one is a
+  // direct connection; NO_PROXY still counts either way.
+  const std::string proxy = systemProxy_ ? proxyForUrl(*systemProxy_, url) : "";
+  if (systemProxy_) curl_easy_setopt(handle_, CURLOPT_PROXY, proxy.c_str());
   curl_easy_setopt(handle_, CURLOPT_USERAGENT, userAgent_.c_str());
   curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle_, CURLOPT_URL, url.c_str());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fetch/header_fields.h"
+#include "fetch/system_proxy.h"
 
 // When an exchange gives up. (Plain counts: <chrono> holds a literal that the GBK
 // execution character set cannot take.)
@@ -53,7 +54,10 @@ using BodyCheck = std::function<bool(const HttpResponse& header)>;
 // One HTTP session; closed by the destructor. Not for use by two threads at once.
 class HttpSession {
  public:
-  explicit HttpSession(const std::string& userAgent);
+  // With a system proxy each GET goes through the proxy it names for the address (or none);
+  // without, libcurl takes the proxy from its variables.
+  explicit HttpSession(const std::string& userAgent,
+                       std::optional<ProxySetting> systemProxy = std::nullopt);
   ~HttpSession();
   HttpSession(const HttpSession&) = delete;
   HttpSession& operator=(const HttpSession&) = delete;
@@ -68,5 +72,6 @@ class HttpSession {
 
  private:
   const std::string userAgent_;
+  const std::optional<ProxySetting> systemProxy_;
   void* handle_;  // the libcurl easy handle
 };

@@ -52,3 +52,6 @@ void consoleLine(std::string_view bytes) {
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
+
+// A terminal outlives the programs started in it.
+bool consoleClosesWithProgram() { return false; }

@@ -27,3 +27,7 @@ void consoleFlush();
 // Writes the bytes, then "\n", then flushes standard output. A lead byte left alone at the
 // end of the line shows as one replacement mark on a Unicode terminal.
 void consoleLine(std::string_view bytes);
+
+// True when the program is the only process of its console window and writes to it, as when
+// it was started by a double-click: the window closes the moment the program ends.
+bool consoleClosesWithProgram();

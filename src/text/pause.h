@@ -1,7 +1,11 @@
-// The wait for a key press that ends a run and follows a file that cannot be opened.
-// On Windows it is the command processor's "pause"; elsewhere the same prompt and wait.
+// The wait for a key press that ends a run and follows a file that cannot be opened: the
+// prompt that the command processor's "pause" shows on a Chinese Windows, and one key.
 #pragma once
 
 // Prints the prompt, waits for one key (or one byte of piped input) and ends the line.
 // Standard input at its end, closed or unreadable does not block: the run goes on at once.
 void pauseForKey();
+
+// Waits for one key press on a console or terminal, else reads one byte of standard input;
+// its end, or a read error, ends the wait at once. Nothing is echoed.
+void waitForKey();

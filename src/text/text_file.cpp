@@ -1,13 +1,5 @@
 #include "text/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "text/console.h"
 #include "text/pause.h"
 #include "text/string_helpers.h"
@@ -16,49 +8,7 @@ namespace {
 
 constexpr std::string_view kCannotOpenMessage = "未能打开拟读入的文本文件: ";
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-bool fail(std::string* err, std::string_view what) {
-  if (err) *err = std::string(what) + ": " + std::strerror(errno);
-  return false;
-}
-
 }  // namespace
-
-bool readFileBytes(const std::string& path, std::string* bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(file);
-    return false;
-  }
-  bytes->clear();
-  char buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, n);
-  // A read that fails part way would otherwise pass for a shorter file.
-  const bool readWhole = !std::ferror(file);
-  std::fclose(file);
-  return readWhole;
-}
 
 std::vector<std::string_view> splitLines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -129,39 +79,4 @@ std::vector<std::string> splitItems(const std::vector<std::string>& lines,
     }
   }
   return items;
-}
-
-bool writeFileReplacing(const std::string& path, std::string_view bytes, std::string* err) {
-  const std::string folder = folderOf(path);
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return fail(err, "cannot create a temporary file beside " + path);
-  // mkstemp makes the file readable by its owner only; keep the mode of the file replaced.
-  struct stat existing {};
-  fchmod(fd, stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
-  if (!writeAll(fd, bytes) || fsync(fd) != 0) {
-    const int saved = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    errno = saved;
-    return fail(err, "cannot write " + temporary);
-  }
-  if (close(fd) != 0) {
-    const int saved = errno;
-    unlink(temporary.c_str());
-    errno = saved;
-    return fail(err, "cannot close " + temporary);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int saved = errno;
-    unlink(temporary.c_str());
-    errno = saved;
-    return fail(err, "cannot rename " + temporary + " to " + path);
-  }
-  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (folderFd >= 0) {
-    fsync(folderFd);
-    close(folderFd);
-  }
-  return true;
 }

@@ -78,9 +78,9 @@ class BatchRun : public testing::Test {
     const ProgramRun done = run(host, jobs);
     EXPECT_EQ(done.exitStatus, 0);
     EXPECT_EQ(done.errors, "");
-    EXPECT_EQ(done.output, want) << "got:\n"
-                                 << gbkToUtf8(done.output) << "\nwant:\n"
-                                 << gbkToUtf8(want);
+    EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
+                                                  << gbkToUtf8(done.output) << "\nwant:\n"
+                                                  << gbkToUtf8(want);
   }
 
   TemporaryFolder folder_;
@@ -143,6 +143,7 @@ TEST_F(BatchRun, ACodeListSavedAsUnicodeGivesTheRunOfThePlainList) {
 // A terminal whose locale is UTF-8 shows the run in UTF-8, the half character that ends a
 // note as one replacement mark; a pipe, or a terminal of another character set, gets GBK.
 TEST_F(BatchRun, ATerminalOfAUtf8LocaleShowsTheRunInUtf8) {
+  if (!hasPseudoTerminals()) GTEST_SKIP() << "a console window is not a stream to read back";
   writeCodes("600000\n");
   writePage("600000", toCrLf("<html>\n" + kAcceptedNote + "\n" + kSeparatorLine + "\n" +
                              kNoEpsNote + "\n" + kSeparatorLine + "\xC4\n</html>\n"));
@@ -185,7 +186,8 @@ TEST_F(BatchRun, BadBytesInAPageDoNotStopTheRun) {
   const ProgramRun done = run();
   EXPECT_EQ(done.exitStatus, 0);
   const std::string accepted = "000002" + kAcceptedFields;
-  const std::string tail = pageFile("000002") + "\n" + accepted + "\n" + kPause + accepted + "\n";
+  const std::string tail =
+      programLineEnds(pageFile("000002") + "\n" + accepted + "\n" + kPause + accepted + "\n");
   ASSERT_GE(done.output.size(), tail.size());
   EXPECT_EQ(done.output.substr(done.output.size() - tail.size()), tail);
 }
@@ -230,6 +232,40 @@ TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
                                                "/stock/main.asp?StockCode=300001&Flag=16",
                                                "/stock/main.asp?StockCode=123456&Flag=7",
                                                "/stock/main.asp?StockCode=000002&Flag=7"}));
+}
+
+// Paths are GBK text on every platform. The folder's name holds a character whose second byte
+// is 0x5C, the byte of "\\", which must not cut the path; on Windows it is found whatever the
+// ANSI code page of the machine is.
+TEST_F(BatchRun, FindsTheListAndThePagesInAFolderNamedInChinese) {
+  const std::string chineseFolder = folder_.file("誠信股票");
+  ASSERT_EQ(std::string_view(chineseFolder).substr(chineseFolder.size() - 8, 2), "\xD5\x5C");
+  ASSERT_TRUE(std::filesystem::create_directory(nativePath(chineseFolder)));
+  const std::string codeList = chineseFolder + "/代码.txt";
+  const std::string prefix = chineseFolder + "/stk";
+  writeBytes(codeList, "600000\r\n000002\r\n");
+  writeBytes(prefix + "000002.txt", page({kAcceptedNote}));
+  LoopbackServer server([](const std::string& head) {
+    if (requestedCode(head) != "600000") return notFoundReply();
+    return pageReply("<br>" + kAcceptedNote + "<br>" + kSeparatorLine + "<br>");
+  });
+
+  const ProgramRun done = runProgram(folder_.path(), {{"EPSHARVEST_CODES", codeList},
+                                                      {"EPSHARVEST_PAGES", prefix},
+                                                      {"EPSHARVEST_HOST", server.host()},
+                                                      {"no_proxy", "127.0.0.1"}});
+
+  const std::string accepted600000 = "600000" + kAcceptedFields;
+  const std::string accepted000002 = "000002" + kAcceptedFields;
+  const std::string want = "http://" + server.host() + "/stock/main.asp?StockCode=600000&Flag=7" +
+                           "抓取成功!\n" + prefix + "600000.txt\n" + accepted600000 + "\n" +
+                           "error http status 404\n" + prefix + "000002.txt\n" + accepted000002 +
+                           "\n" + kPause + accepted600000 + accepted000002 + "\n";
+  EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
+                                                << gbkToUtf8(done.output) << "\nwant:\n"
+                                                << gbkToUtf8(want);
+  EXPECT_EQ(readBytes(prefix + "600000.txt"),
+            "\r\n" + kAcceptedNote + "\r\n" + kSeparatorLine + "\r\n");
 }
 
 // A note that decodes to a line of its own: the date differs from note to note.
@@ -352,11 +388,11 @@ TEST_F(BatchRun, EightJobsPrintTheSameBytesAsOne) {
   // The run really met what it is meant to.
   EXPECT_EQ(oneJobTargets.size(), 32u);
   EXPECT_EQ(countOf(oneJobOutput, "抓取成功!"), 24u);
-  EXPECT_EQ(countOf(oneJobOutput, "error http status 404\n"), 4u);
-  EXPECT_EQ(countOf(oneJobOutput, "error open url\n"), 2u);
-  EXPECT_EQ(countOf(oneJobOutput, "error to read file\n"), 1u);
-  EXPECT_EQ(countOf(oneJobOutput, "error query info\n"), 1u);
-  EXPECT_EQ(countOf(oneJobOutput, "已跳过不能用作文件名的股票代码:../600000\n"), 1u);
+  EXPECT_EQ(countOf(oneJobOutput, programLineEnds("error http status 404\n")), 4u);
+  EXPECT_EQ(countOf(oneJobOutput, programLineEnds("error open url\n")), 2u);
+  EXPECT_EQ(countOf(oneJobOutput, programLineEnds("error to read file\n")), 1u);
+  EXPECT_EQ(countOf(oneJobOutput, programLineEnds("error query info\n")), 1u);
+  EXPECT_EQ(countOf(oneJobOutput, programLineEnds("已跳过不能用作文件名的股票代码:../600000\n")), 1u);
   EXPECT_EQ(countOf(oneJobOutput, "600003,2017-09-04,"), 2u);  // in its block and at the end
   EXPECT_EQ(countOf(oneJobOutput, "600003,2017-09-28,"), 2u);
   EXPECT_EQ(countOf(oneJobOutput, "600005,2017-09-06,"), 4u);  // read twice

@@ -101,7 +101,7 @@ TEST_F(ExportRun, RecordsFileReadsBackAsTheRunsRecords) {
   for (const CodedRecord& coded : records) {
     finalLines += coded.code + "," + coded.record.toCsvLine() + "\n";
   }
-  ASSERT_TRUE(plainOutput.ends_with(kPause + finalLines + "\n"));
+  ASSERT_TRUE(plainOutput.ends_with(programLineEnds(kPause + finalLines + "\n")));
 
   // The notes meet what the files are for.
   size_t withComma = 0, withQuote = 0, cut = 0;
@@ -171,8 +171,8 @@ TEST_F(ExportRun, AFileThatCannotBeWrittenIsReportedAfterTheFinalLines) {
   writeBytes(folderInTheWay + "/inside", "kept");
   const ProgramRun done =
       run({{"EPSHARVEST_CSV", inMissingFolder}, {"EPSHARVEST_CONSENSUS", folderInTheWay}});
-  EXPECT_EQ(done.output, plainOutput + kCannotWrite + inMissingFolder + "\n" + kCannotWrite +
-                             folderInTheWay + "\n");
+  EXPECT_EQ(done.output, plainOutput + programLineEnds(kCannotWrite + inMissingFolder + "\n" +
+                                                       kCannotWrite + folderInTheWay + "\n"));
   EXPECT_EQ(readBytes(inMissingFolder), "<missing>");
   EXPECT_EQ(readBytes(folderInTheWay + "/inside"), "kept");
 }

@@ -132,4 +132,27 @@ TEST(ReadSettings, OnlyGbkChangesTheExportEncoding) {
   }
 }
 
+// The user's own proxy is looked up only when libcurl has no proxy variable to go by.
+TEST(ReadSettings, TheUsersProxySettingCountsOnlyWithoutAProxyVariable) {
+  const ProxySetting users{"proxy:8080", "<local>"};
+  int lookups = 0;
+  const ProxyLookup lookup = [&]() -> std::optional<ProxySetting> {
+    ++lookups;
+    return users;
+  };
+  const Settings without = readSettings(environmentOf({{"no_proxy", "127.0.0.1"}}), lookup);
+  ASSERT_TRUE(without.systemProxy);
+  EXPECT_EQ(without.systemProxy->server, users.server);
+  EXPECT_EQ(without.systemProxy->bypass, users.bypass);
+  EXPECT_EQ(lookups, 1);
+
+  const Settings with = readSettings(environmentOf({{"http_proxy", "http://p:80"}}), lookup);
+  EXPECT_FALSE(with.systemProxy);
+  EXPECT_EQ(lookups, 1);
+
+  const Settings none =
+      readSettings(environmentOf({}), [] { return std::optional<ProxySetting>(); });
+  EXPECT_FALSE(none.systemProxy);
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 #include "fetch/page_download.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,7 @@
 #include "support/program_run.h"
 #include "support/scoped_variable.h"
 #include "support/sleep_millis.h"
+#include "text/string_helpers.h"
 
 using namespace std::string_literals;
 
@@ -53,8 +53,9 @@ struct Downloaded {
 
 // One download over a session of its own.
 Downloaded download(const std::string& url, const std::string& path,
-                    const DownloadRules& rules = kTestRules) {
-  HttpSession session(kPageUserAgent);
+                    const DownloadRules& rules = kTestRules,
+                    const std::optional<ProxySetting>& systemProxy = std::nullopt) {
+  HttpSession session(kPageUserAgent, systemProxy);
   testing::internal::CaptureStdout();
   const int status = downloadPage(session, url, path, rules);
   return {status, testing::internal::GetCapturedStdout()};
@@ -486,7 +487,7 @@ TEST_F(DownloadPage, PageFileThatCannotBeWritten) {
 }
 
 TEST_F(DownloadPage, ReadOnlyFolderKeepsTheEarlierPage) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  if (!readOnlyFoldersRefuseFiles()) GTEST_SKIP() << "this user writes into read-only folders";
   LoopbackServer server(inOrder({pageReply("new page")}));
   std::filesystem::permissions(
       folder().path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
@@ -496,6 +497,41 @@ TEST_F(DownloadPage, ReadOnlyFolderKeepsTheEarlierPage) {
   EXPECT_EQ(got.console, "error to write file\n");
   EXPECT_EQ(readBytes(pagePath()), kEarlierPage);
   EXPECT_EQ(filesIn(folder().path()), std::vector<std::string>{"stk600000.txt"});
+}
+
+// The user's proxy setting, where no variable names a proxy: the proxy of the scheme, or a
+// direct connection for a host of the bypass list (which does not resolve here).
+TEST_F(DownloadPage, FollowsTheUsersProxySetting) {
+  struct Case {
+    std::string server;  // PROXY stands for the loopback proxy
+    std::string bypass;
+    bool throughProxy;
+  };
+  const Case cases[] = {
+      {"PROXY", "", true},
+      {"http=PROXY;https=other.invalid:1", "<local>", true},
+      {"https=other.invalid:1", "", false},
+      {"PROXY", "*.invalid", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.server + " | " + c.bypass);
+    writeBytes(pagePath(), kEarlierPage);
+    LoopbackServer proxy(inOrder({pageReply("via proxy")}));
+    std::string server = c.server;
+    replaceAll(server, "PROXY", proxy.host());
+    DownloadRules rules = kTestRules;
+    rules.retries = 0;
+    const std::string url = makeStockUrl("quotes.invalid", "600000");
+
+    const Downloaded got = download(url, pagePath(), rules, ProxySetting{server, c.bypass});
+
+    EXPECT_EQ(got.status == 0, c.throughProxy);
+    EXPECT_EQ(readBytes(pagePath()), c.throughProxy ? "via proxy" : kEarlierPage);
+    ASSERT_EQ(proxy.requests().size(), c.throughProxy ? 1u : 0u);
+    if (c.throughProxy) {
+      EXPECT_EQ(requestTarget(proxy.requests()[0]), url);
+    }
+  }
 }
 
 TEST_F(DownloadPage, GoesThroughTheProxyOfTheEnvironment) {

@@ -1,14 +1,6 @@
 #include "support/loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 
 #include "support/sleep_millis.h"
@@ -18,76 +10,24 @@ namespace {
 constexpr size_t kMaxRequestHeadBytes = 64 * 1024;
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
 
-long monotonicMillis() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1'000'000L;
-}
-
-enum class Wait { kReadable, kStopped, kTimedOut };
-
-// Waits until fd is readable, the stop pipe fires or timeoutMillis pass (-1: no time limit).
-Wait waitReadable(int fd, int stopFd, int timeoutMillis = -1) {
-  pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-  while (true) {
-    const int ready = poll(fds, 2, timeoutMillis);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return Wait::kStopped;
-    }
-    if (ready == 0) return Wait::kTimedOut;
-    if (fds[1].revents) return Wait::kStopped;
-    if (fds[0].revents) return Wait::kReadable;
-  }
-}
-
-// The stop pipe is never read, so once written it wakes every connection that waits on it.
-void waitForStop(int stopFd) {
-  pollfd fds[1] = {{stopFd, POLLIN, 0}};
-  while (poll(fds, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
 // Appends what the peer sent; false at its end of the stream or on an error.
-bool receiveSome(int fd, std::string* into) {
+bool receiveMore(SocketHandle connection, std::string* into) {
   char buffer[4096];
-  while (true) {
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    into->append(buffer, static_cast<size_t>(n));
-    return true;
-  }
-}
-
-void sendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-// Closes in order, or with a reset when nothing of the connection is to linger.
-void closeConnection(int fd, bool reset) {
-  if (reset) {
-    const linger abort{1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-  } else {
-    shutdown(fd, SHUT_WR);
-  }
-  close(fd);
+  const long n = receiveSome(connection, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  into->append(buffer, static_cast<size_t>(n));
+  return true;
 }
 
 // Takes the next request head off the bytes received so far, reading more as needed; none
 // when the connection ends or stops first, or stays silent for idleMillis (-1: any time).
-std::optional<std::string> nextHead(int fd, int stopFd, int idleMillis, std::string* received) {
+std::optional<std::string> nextHead(SocketHandle connection, const StopSignal& stop, int idleMillis,
+                                    std::string* received) {
   while (received->find(kHeadEnd) == std::string::npos) {
     if (received->size() >= kMaxRequestHeadBytes) return std::nullopt;
     const int timeout = received->empty() ? idleMillis : -1;
-    if (waitReadable(fd, stopFd, timeout) != Wait::kReadable) return std::nullopt;
-    if (!receiveSome(fd, received)) return std::nullopt;
+    if (stop.waitReadable(connection, timeout) != Wait::kReadable) return std::nullopt;
+    if (!receiveMore(connection, received)) return std::nullopt;
   }
   const size_t end = received->find(kHeadEnd) + kHeadEnd.size();
   std::string head = received->substr(0, end);
@@ -99,32 +39,17 @@ std::optional<std::string> nextHead(int fd, int stopFd, int idleMillis, std::str
 
 LoopbackServer::LoopbackServer(ReplyScript script, ServerCosts costs)
     : script_(std::move(script)), costs_(costs), startMillis_(monotonicMillis()) {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || pipe(stopPipe_) != 0 ||
-      bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener_, SOMAXCONN) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return;
-  }
-  port_ = ntohs(address.sin_port);
+  listener_ = openLoopbackListener(&port_);
+  if (listener_ == kNoSocket || !stop_.isOpen()) return;
   thread_ = std::thread([this] { serve(); });
 }
 
 LoopbackServer::~LoopbackServer() {
   if (thread_.joinable()) {
-    const char stop = 's';
-    while (write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
-    }
+    stop_.fire();
     thread_.join();
   }
-  for (int fd : {listener_, stopPipe_[0], stopPipe_[1]}) {
-    if (fd >= 0) close(fd);
-  }
+  closeSocket(listener_);
 }
 
 std::string LoopbackServer::host() const { return "127.0.0.1:" + std::to_string(port_); }
@@ -150,9 +75,9 @@ int LoopbackServer::peakConnections() const {
 }
 
 void LoopbackServer::serve() {
-  while (waitReadable(listener_, stopPipe_[0]) == Wait::kReadable) {
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
+  while (stop_.waitReadable(listener_) == Wait::kReadable) {
+    const SocketHandle connection = acceptConnection(listener_);
+    if (connection == kNoSocket) continue;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ++accepted_;
@@ -189,14 +114,13 @@ void LoopbackServer::endWait() {
   --waiting_;
 }
 
-void LoopbackServer::answer(int connection) {
+void LoopbackServer::answer(SocketHandle connection) {
   if (costs_.connectionMillis > 0) sleepMillis(costs_.connectionMillis);
   std::string received;
   bool waiting = true;  // counted since its acceptance
   while (true) {
     const int idleMillis = (waiting || costs_.idleCloseMillis <= 0) ? -1 : costs_.idleCloseMillis;
-    const std::optional<std::string> head =
-        nextHead(connection, stopPipe_[0], idleMillis, &received);
+    const std::optional<std::string> head = nextHead(connection, stop_, idleMillis, &received);
     if (!head) {
       if (waiting) endWait();
       closeConnection(connection, false);
@@ -215,7 +139,7 @@ void LoopbackServer::answer(int connection) {
     waiting = false;
     sendAll(connection, reply.bytes);
     if (reply.then == AfterReply::kKeepOpen) continue;
-    if (reply.then == AfterReply::kHoldSilent) waitForStop(stopPipe_[0]);
+    if (reply.then == AfterReply::kHoldSilent) stop_.waitFired();
     closeConnection(connection, reply.then == AfterReply::kReset);
     return;
   }

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback_sockets.h"
+
 // What the server does with the connection once a reply has gone out.
 enum class AfterReply {
   kClose,       // shuts it down in order: the client reads to the end, then the close
@@ -70,7 +72,7 @@ class LoopbackServer {
   };
 
   void serve();
-  void answer(int connection);
+  void answer(SocketHandle connection);
   void startWait();  // a connection waits for its reply
   void endWait();    // it stops waiting
   void joinFinishedConnections();
@@ -78,9 +80,10 @@ class LoopbackServer {
   ReplyScript script_;
   const ServerCosts costs_;
   long startMillis_ = 0;
-  int listener_ = -1;
+  SocketLibrary sockets_;
+  SocketHandle listener_ = kNoSocket;
   int port_ = 0;
-  int stopPipe_[2] = {-1, -1};
+  StopSignal stop_;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
   std::vector<long> requestMillis_;

@@ -1,8 +1,10 @@
-// Runs the built epsharvest binary the way a user would, for end-to-end tests: in a given
-// working folder, with standard input from /dev/null and the given environment settings,
-// its standard output going into a pipe or to a terminal.
+// Runs the built epsharvest program the way a user would, for end-to-end tests: in a given
+// working folder, with standard input empty (/dev/null, NUL on Windows) and the given
+// environment settings, its standard output going into a pipe or to a terminal. The Windows
+// test program runs epsharvest.exe from its own folder.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,8 +17,13 @@ struct ProgramRun {
 };
 
 // Where the program's standard output goes. kTerminal is a pseudo-terminal that passes the
-// bytes through untouched (no LF to CR LF), so the output reads as the program wrote it.
+// bytes through untouched (no LF to CR LF), so the output reads as the program wrote it;
+// there is none for the Windows program (see hasPseudoTerminals).
 enum class OutputTo { kPipe, kTerminal };
+
+// False where the program under test cannot be run with OutputTo::kTerminal: on Windows,
+// where a console window is not a stream of bytes that a test could read back.
+bool hasPseudoTerminals();
 
 // The environment is the test's own with the given variables set over it (an empty value
 // counts as unset for the locale variables and the program's settings) and every other
@@ -39,6 +46,17 @@ class TemporaryFolder {
  private:
   std::string path_;
 };
+
+// The text as the program writes it to a file or a pipe: on Windows each "\n" as CR LF.
+std::string programLineEnds(std::string_view text);
+
+// False where a folder without write permission still takes new files: for root, and on
+// Windows, where the read-only mark of a folder does not stop anyone.
+bool readOnlyFoldersRefuseFiles();
+
+// A GBK path as the file functions of the platform take it: the bytes themselves on Linux,
+// the characters in UTF-16 on Windows.
+std::filesystem::path nativePath(const std::string& gbkPath);
 
 // Writes bytes to a file as they are (no line-end translation).
 void writeBytes(const std::string& path, std::string_view bytes);

@@ -5,17 +5,21 @@
 #include <optional>
 #include <string>
 
+// Sets a variable of this process, or removes it.
+void setVariable(const char* name, const std::string& value);
+void unsetVariable(const char* name);
+
 class ScopedVariable {
  public:
   ScopedVariable(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
+    setVariable(name, value);
   }
   ~ScopedVariable() {
     if (old_) {
-      setenv(name_, old_->c_str(), 1);
+      setVariable(name_, *old_);
     } else {
-      unsetenv(name_);
+      unsetVariable(name_);
     }
   }
   ScopedVariable(const ScopedVariable&) = delete;

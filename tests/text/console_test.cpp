@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+[[maybe_unused]] std::string utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 struct Piece {
   std::string bytes;
@@ -63,7 +63,10 @@ TEST(Console, ShowsWholeCharactersOnATerminalAndBytesElsewhere) {
     std::string bytes;
     for (const Piece& piece : c.pieces) bytes += piece.bytes + (piece.endsLine ? "\n" : "");
     EXPECT_EQ(written(ConsoleKind::kBytes, c.pieces), bytes);
+    // A Windows console window is written with WriteConsoleW, past the captured stream.
+#ifndef _WIN32
     EXPECT_EQ(written(ConsoleKind::kUnicode, c.pieces), utf8(c.wantOnTerminal));
+#endif
   }
 }
 

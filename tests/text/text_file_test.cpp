@@ -1,7 +1,6 @@
 #include "text/text_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program build-windows/epsharvest.exe and its test program
+# build-windows/epsharvest_tests.exe, each one statically linked file. PCRE2 and libcurl are
+# built for Windows from Debian's source packages of the versions the Linux build uses, and
+# GoogleTest from Debian's googletest sources; each is built once, into its own folder under
+# build-windows/deps, and again only when that folder is missing.
+# ctest --test-dir build-windows runs the tests under Wine (scripts/under-wine.sh).
+# Usage: scripts/build-windows.sh
+set -euo pipefail
+EPSHARVEST_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$EPSHARVEST_ROOT/scripts/common.sh"
+
+ensure_packages "${EPSHARVEST_WINDOWS_BUILD_PACKAGES[@]}"
+
+out=$EPSHARVEST_ROOT/build-windows
+deps=$out/deps
+toolchain=$EPSHARVEST_ROOT/cmake/mingw-w64-x86_64.cmake
+mkdir -p "$deps"
+
+# Debian's sources of bookworm itself: the security suite's newest may not be served.
+PCRE2_SOURCE=(pcre2 10.42)
+CURL_SOURCE=(curl 7.88.1)
+
+# The source package's version in the bookworm suite that starts with the upstream version.
+bookworm_version() {
+  apt-cache madison "$1" 2>/dev/null |
+    awk -F'|' -v upstream="$2" '{ gsub(/ /, "", $2) }
+      $3 ~ / bookworm\/main Sources$/ && index($2, upstream "-") == 1 { print $2; exit }'
+}
+
+# Adds deb-src entries for the Debian suites already configured, in a file of their own.
+add_source_entries() {
+  local sources=/etc/apt/sources.list.d/epsharvest-deb-src.sources
+  local list=/etc/apt/sources.list.d/epsharvest-deb-src.list
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] && [ "$file" != "$sources" ] || continue
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types:[^\n]*deb/ && /(^|\n)Suites:[^\n]*bookworm/ {
+           sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$file"
+  done >"$sources.new"
+  if [ -s "$sources.new" ]; then mv "$sources.new" "$sources"; else rm -f "$sources.new"; fi
+  if [ -f /etc/apt/sources.list ]; then
+    awk '$1 == "deb" && / bookworm/ { $1 = "deb-src"; print }' /etc/apt/sources.list >"$list.new"
+    if [ -s "$list.new" ]; then mv "$list.new" "$list"; else rm -f "$list.new"; fi
+  fi
+  apt-get update -qq
+}
+
+# fetch_source NAME UPSTREAM_VERSION: unpacks the Debian source into deps/src, gives its folder.
+fetch_source() {
+  local name=$1 upstream=$2 version
+  version=$(bookworm_version "$name" "$upstream")
+  if [ -z "$version" ]; then
+    [ "$(id -u)" -eq 0 ] || {
+      echo "No deb-src entry for bookworm: add one, or run this script as root." >&2
+      exit 1
+    }
+    add_source_entries >&2
+    version=$(bookworm_version "$name" "$upstream")
+  fi
+  [ -n "$version" ] || { echo "bookworm has no source of $name $upstream." >&2; exit 1; }
+  local folder=$deps/src/$name-$upstream
+  if [ ! -d "$folder" ]; then
+    mkdir -p "$deps/src"
+    (cd "$deps/src" && apt-get source -qq "$name=$version" >/dev/null 2>&1) || {
+      echo "apt-get source $name=$version failed." >&2
+      exit 1
+    }
+  fi
+  echo "$folder"
+}
+
+# build_dependency NAME SOURCE_FOLDER [CMAKE_ARGS...]: builds and installs into deps/NAME.
+build_dependency() {
+  local name=$1 source=$2
+  shift 2
+  rm -rf "$deps/$name-build" "$deps/$name"
+  cmake -S "$source" -B "$deps/$name-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps/$name" -DBUILD_SHARED_LIBS=OFF \
+    "$@" >"$deps/$name-build.log" 2>&1 &&
+    cmake --build "$deps/$name-build" -j 4 >>"$deps/$name-build.log" 2>&1 &&
+    cmake --install "$deps/$name-build" >>"$deps/$name-build.log" 2>&1 || {
+      echo "Building $name for Windows failed; see $deps/$name-build.log" >&2
+      rm -rf "$deps/$name"
+      exit 1
+    }
+  rm -rf "$deps/$name-build"
+}
+
+if [ ! -f "$deps/pcre2/lib/libpcre2-8.a" ]; then
+  source_folder=$(fetch_source "${PCRE2_SOURCE[@]}")
+  build_dependency pcre2 "$source_folder" \
+    -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF \
+    -DPCRE2_SUPPORT_JIT=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF \
+    -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF \
+    -DPCRE2_SUPPORT_LIBEDIT=OFF
+fi
+
+if [ ! -f "$deps/curl/lib/libcurl.a" ]; then
+  source_folder=$(fetch_source "${CURL_SOURCE[@]}")
+  build_dependency curl "$source_folder" \
+    -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DHTTP_ONLY=ON \
+    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF \
+    -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF \
+    -DCURL_USE_LIBPSL=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DCURL_USE_GSSAPI=OFF \
+    -DENABLE_UNIX_SOCKETS=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
+    -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
+fi
+
+if [ ! -f "$deps/googletest/lib/libgtest.a" ]; then
+  build_dependency googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
+fi
+
+cmake -S "$EPSHARVEST_ROOT" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DEPSHARVEST_WINDOWS_DEPS="$deps/pcre2;$deps/curl;$deps/googletest" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$EPSHARVEST_ROOT/scripts/under-wine.sh" \
+  -DEPSHARVEST_WERROR=ON -DEPSHARVEST_BENCHMARKS=OFF >/dev/null
+cmake --build "$out" -j 4

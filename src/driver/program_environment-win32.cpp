@@ -1,0 +1,27 @@
+#include <windows.h>
+
+#include <string>
+
+#include "driver/program_environment.h"
+#include "text/gbk_conversion.h"
+
+// The process's own environment, in UTF-16, not the C runtime's copy in the ANSI code page.
+const char* ProgramEnvironment::lookup(const char* name) {
+  const std::string_view ascii(name);
+  const std::wstring wideName(ascii.begin(), ascii.end());
+  std::wstring value(64, L'\0');
+  while (true) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length =
+        GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return nullptr;
+    if (length < value.size()) {
+      value.resize(length);
+      break;
+    }
+    value.resize(length);  // the size it needs, its terminating NUL included
+  }
+  std::string& kept = values_[name];
+  kept = utf16ToGbk(std::u16string(value.begin(), value.end()));
+  return kept.c_str();
+}

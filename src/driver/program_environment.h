@@ -1,0 +1,17 @@
+// The environment variables the settings come from, as GBK text like every other text of
+// the program. On Windows they are read in UTF-16, so that a folder named in Chinese arrives
+// whole whatever the ANSI code page of the machine is.
+#pragma once
+
+#include <map>
+#include <string>
+
+class ProgramEnvironment {
+ public:
+  // The variable's value, or nullptr when it is not set. The text stays valid as long as
+  // this object does.
+  const char* lookup(const char* name);
+
+ private:
+  std::map<std::string, std::string> values_;  // the converted values handed out
+};

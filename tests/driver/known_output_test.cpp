@@ -1,0 +1,81 @@
+// The built program against a loopback server over the bundled example and over generated
+// pages, its whole output compared with the known output in tests/driver/golden (GBK, LF line
+// ends, the server's address written as HOST and the run's folder as FOLDER). The Windows program
+// must give the same bytes with CR LF line ends, and store the same page files.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "support/loopback_server.h"
+#include "support/note_generator.h"
+#include "support/program_run.h"
+#include "text/string_helpers.h"
+#include "text/text_file.h"
+
+namespace {
+
+const std::string kSourceFolder = EPSHARVEST_SOURCE_DIR;
+
+struct Case {
+  std::string name;
+  std::string codeList;
+  std::map<std::string, std::string> pages;  // by code, as stored: CR LF line ends
+  std::string goldenFile;
+};
+
+// The server sends each page with LF line ends, which the download writes back as CR LF.
+ScriptedReply servePage(const std::map<std::string, std::string>& pages,
+                        const std::string& requestHead) {
+  const auto found = pages.find(requestedCode(requestHead));
+  if (found == pages.end()) return notFoundReply();
+  return pageReply(fromCrLf(found->second));
+}
+
+Case bundledExample() {
+  const std::string folder = kSourceFolder + "/examples/";
+  return {"examples",
+          readBytes(folder + "codes.txt"),
+          {{"600000", readBytes(folder + "stk600000.txt")},
+           {"000002", readBytes(folder + "stk000002.txt")}},
+          "examples.txt"};
+}
+
+Case generatedPages() {
+  Case generated{"generated pages", "", {}, "generated.txt"};
+  const char* codes[] = {"600000", "000002", "300001", "601318"};
+  for (uint64_t seed = 0; seed < 4; ++seed) {
+    generated.codeList += std::string(codes[seed]) + "\r\n";
+    generated.pages[codes[seed]] = toCrLf(generatePage(25, seed + 1));
+  }
+  generated.codeList += "600999\r\n";  // the server has no page for it
+  return generated;
+}
+
+TEST(KnownOutput, TheExampleAndGeneratedPagesGiveTheKnownOutputAndPageFiles) {
+  for (const Case& c : {bundledExample(), generatedPages()}) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    writeBytes(folder.file("codes.txt"), c.codeList);
+    LoopbackServer server([&c](const std::string& head) { return servePage(c.pages, head); });
+
+    const ProgramRun done =
+        runProgram(folder.path(), {{"EPSHARVEST_CODES", folder.file("codes.txt")},
+                                   {"EPSHARVEST_PAGES", folder.file("stk")},
+                                   {"EPSHARVEST_HOST", server.host()},
+                                   {"no_proxy", "127.0.0.1"}});
+
+    std::string want = readBytes(kSourceFolder + "/tests/driver/golden/" + c.goldenFile);
+    replaceAll(want, "HOST", server.host());
+    replaceAll(want, "FOLDER", folder.path());
+    EXPECT_EQ(done.exitStatus, 0);
+    EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
+                                                  << gbkToUtf8(done.output) << "\nwant:\n"
+                                                  << gbkToUtf8(want);
+    for (const auto& [code, stored] : c.pages) {
+      EXPECT_EQ(readBytes(folder.file("stk" + code + ".txt")), stored) << code;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include <windows.h>
+// after windows.h, which it needs
+#include <psapi.h>
+
+#include <cwchar>
+#include <filesystem>
+#include <string_view>
+#include <thread>
+
+#include "support/program_run.h"
+#include "text/gbk_conversion.h"
+#include "text/text_file.h"
+
+namespace {
+
+std::wstring wide(std::string_view gbk) {
+  const std::u16string text = gbkToUtf16(gbk, CutCharacter::kReplace);
+  return std::wstring(text.begin(), text.end());
+}
+
+bool sameName(std::wstring_view entry, std::wstring_view name) {
+  if (entry.size() <= name.size() || entry[name.size()] != L'=') return false;
+  return CompareStringOrdinal(entry.data(), static_cast<int>(name.size()), name.data(),
+                              static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+}
+
+// This process's environment without the program's own settings and without the variables
+// the run sets, then those variables.
+std::wstring environmentBlock(const std::map<std::string, std::string>& environment) {
+  std::wstring block;
+  wchar_t* strings = GetEnvironmentStringsW();
+  for (const wchar_t* entry = strings; entry && *entry; entry += std::wcslen(entry) + 1) {
+    const std::wstring_view text(entry);
+    bool replaced = text.starts_with(L"EPSHARVEST_");
+    for (const auto& [name, value] : environment) replaced = replaced || sameName(text, wide(name));
+    if (!replaced) block.append(text).push_back(L'\0');
+  }
+  if (strings) FreeEnvironmentStringsW(strings);
+  for (const auto& [name, value] : environment) {
+    block.append(wide(name)).append(L"=").append(wide(value)).push_back(L'\0');
+  }
+  block.push_back(L'\0');
+  return block;
+}
+
+// epsharvest.exe is built beside the test program.
+std::wstring programPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD length = 0;
+  while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
+         path.size()) {
+    path.resize(path.size() * 2);
+  }
+  path.resize(length);
+  return (std::filesystem::path(path).parent_path() / L"epsharvest.exe").wstring();
+}
+
+void drain(HANDLE pipe, std::string* into) {
+  char buffer[65536];
+  DWORD n = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) into->append(buffer, n);
+}
+
+void closeAll(std::initializer_list<HANDLE> handles) {
+  for (HANDLE handle : handles) {
+    if (handle && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+}
+
+}  // namespace
+
+ProgramRun runProgram(const std::string& workingFolder,
+                      const std::map<std::string, std::string>& environment, OutputTo outputTo) {
+  ProgramRun run;
+  if (outputTo == OutputTo::kTerminal) {
+    run.errors = "no pseudo-terminal for the Windows program";
+    return run;
+  }
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  if (!CreatePipe(&outRead, &outWrite, &inherited, 0)) return run;
+  if (!CreatePipe(&errRead, &errWrite, &inherited, 0)) {
+    closeAll({outRead, outWrite});
+    return run;
+  }
+  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherited, OPEN_EXISTING, 0, nullptr);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  const std::wstring program = programPath();
+  std::wstring commandLine = L"\"" + program + L"\"";
+  std::wstring block = environmentBlock(environment);
+  const std::wstring folder = wide(workingFolder);
+  PROCESS_INFORMATION process{};
+  const bool started =
+      CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT, block.data(), folder.c_str(), &startup, &process);
+  closeAll({outWrite, errWrite, input});
+  if (!started) {
+    closeAll({outRead, errRead});
+    return run;
+  }
+  std::thread errors(drain, errRead, &run.errors);
+  drain(outRead, &run.output);
+  errors.join();
+  closeAll({outRead, errRead});
+
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exitCode = 0;
+  if (GetExitCodeProcess(process.hProcess, &exitCode)) run.exitStatus = static_cast<int>(exitCode);
+  PROCESS_MEMORY_COUNTERS memory{};
+  if (K32GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
+    run.peakResidentKilobytes = static_cast<long>(memory.PeakWorkingSetSize / 1024);
+  }
+  closeAll({process.hProcess, process.hThread});
+  return run;
+}
+
+TemporaryFolder::TemporaryFolder() {
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  const unsigned long long seed =
+      (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^ GetTickCount64();
+  for (unsigned attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const std::filesystem::path candidate =
+        base / ("epsharvest-" + std::to_string(seed + attempt * 7919ull));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+  }
+}
+
+std::string programLineEnds(std::string_view text) { return toCrLf(text); }
+
+bool readOnlyFoldersRefuseFiles() { return false; }
+
+bool hasPseudoTerminals() { return false; }
+
+std::filesystem::path nativePath(const std::string& gbkPath) { return wide(gbkPath); }
