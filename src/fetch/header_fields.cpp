@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/string_helpers.h"
+
 namespace {
 
 std::string_view withoutLineEnd(std::string_view line) {
@@ -9,8 +11,6 @@ std::string_view withoutLineEnd(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   return line;
 }
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),

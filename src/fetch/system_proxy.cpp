@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/string_helpers.h"
+
 namespace {
 
 // The variables libcurl takes a proxy from (it reads HTTP_PROXY in capitals for no scheme).
@@ -10,8 +12,6 @@ constexpr const char* kProxyVariables[] = {"http_proxy", "https_proxy", "HTTPS_P
                                            "ALL_PROXY"};
 constexpr std::string_view kLocalNames = "<local>";
 constexpr std::string_view kNoLoopback = "<-loopback>";
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The entries of a list separated by ';' or white space.
 std::vector<std::string_view> entriesOf(std::string_view list) {
@@ -33,7 +33,7 @@ bool matchesPattern(std::string_view pattern, std::string_view text) {
     if (p < pattern.size() && pattern[p] == '*') {
       starAt = p++;
       starText = t;
-    } else if (p < pattern.size() && lower(pattern[p]) == lower(text[t])) {
+    } else if (p < pattern.size() && lowerAscii(pattern[p]) == lowerAscii(text[t])) {
       ++p;
       ++t;
     } else if (starAt != std::string_view::npos) {

@@ -34,3 +34,9 @@ std::string& trimSpaces(std::string& text);
 // and returns text. An empty find changes nothing; a replacement that holds find itself is
 // applied once to each occurrence, left to right.
 std::string& replaceAll(std::string& text, std::string_view find, std::string_view replacement);
+
+// The byte with an ASCII capital letter made small; every other byte, GBK bytes included,
+// stays. For header names and host names, which compare in either case.
+inline char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
