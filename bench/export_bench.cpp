@@ -50,7 +50,7 @@ void BM_ConsensusFile(benchmark::State& state) {
   const std::vector<CodedRecord>& records = benchmarkRecords();
   size_t rows = 0;
   for (auto _ : state) {
-    const std::vector<CsvRow> table = consensusTable(records);
+    const std::vector<CsvRow> table = consensusTable(records, CsvEncoding::kUtf8WithMark);
     rows = table.size();
     const std::string file = csvFileBytes(table, CsvEncoding::kUtf8WithMark);
     benchmark::DoNotOptimize(file.data());

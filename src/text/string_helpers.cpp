@@ -1,5 +1,6 @@
 #include "text/string_helpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -143,4 +144,8 @@ std::string& replaceAll(std::string& text, std::string_view find, std::string_vi
     text = replaceLeftmostRepeatedly(text, firstAt, find, replacement);
   }
   return text;
+}
+
+bool allAsciiDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
 }

@@ -40,3 +40,10 @@ std::string& replaceAll(std::string& text, std::string_view find, std::string_vi
 inline char lowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
+
+// True for an ASCII digit '0' to '9'; no GBK byte is one.
+inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when the text is not empty and every byte is an ASCII digit.
+//   allAsciiDigits("2017") == true, allAsciiDigits("") == false, allAsciiDigits("17年") == false
+bool allAsciiDigits(std::string_view text);

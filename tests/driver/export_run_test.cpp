@@ -156,7 +156,7 @@ TEST_F(ExportRun, ConsensusFileIsTheConsensusOfTheRunsRecords) {
   const std::string consensus = folder_.file("consensus.csv");
   EXPECT_EQ(run({{"EPSHARVEST_CONSENSUS", consensus}}).output, plainOutput);
   const std::vector<CodedRecord> records = expectedRecords();
-  const std::vector<CsvRow> table = consensusTable(records);
+  const std::vector<CsvRow> table = consensusTable(records, CsvEncoding::kUtf8WithMark);
   EXPECT_GT(table.size(), 40u);
   EXPECT_EQ(readBytes(consensus), csvFileBytes(table, CsvEncoding::kUtf8WithMark));
   EXPECT_EQ(table[1][0], "600000");  // the codes in list order

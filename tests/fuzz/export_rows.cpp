@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "export/consensus.h"
@@ -99,14 +100,28 @@ void checkReadBack(std::string_view what, std::string_view input, const std::str
   }
 }
 
+// A figure as the consensus writes it: an optional "-", digits without leading zeros (but
+// one 0 before the point), a point and four digits; never "-0.0000".
 bool isFigure(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
   const size_t point = text.find('.');
   return point != std::string_view::npos && point > 0 && text.size() - point == 5 &&
-         text.find_first_not_of("0123456789.") == std::string_view::npos;
+         text.find_first_not_of("0123456789.") == std::string_view::npos &&
+         text.find('.', point + 1) == std::string_view::npos && (text[0] != '0' || point == 1) &&
+         !(negative && text == "0.0000");
 }
 
-// Figures with four decimals compare as numbers when their whole parts have the same length.
+// a <= b for two such figures.
 bool notAbove(std::string_view a, std::string_view b) {
+  const bool negativeA = a.starts_with('-');
+  const bool negativeB = b.starts_with('-');
+  if (negativeA != negativeB) return negativeA;
+  if (negativeA) {
+    a.remove_prefix(1);
+    b.remove_prefix(1);
+    std::swap(a, b);
+  }
   return a.size() != b.size() ? a.size() < b.size() : a <= b;
 }
 
@@ -146,9 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkReadBack("the records file", input, recordsFileBytes(records, encoding), rows, encoding);
   }
 
-  const Rows table = consensusTable(records);
-  checkConsensus(input, table);
   for (const CsvEncoding encoding : {CsvEncoding::kGbk, CsvEncoding::kUtf8WithMark}) {
+    const Rows table = consensusTable(records, encoding);
+    checkConsensus(input, table);
     checkReadBack("the consensus file", input, csvFileBytes(table, encoding), table, encoding);
   }
   return 0;
