@@ -7,8 +7,8 @@
 
 #include "decode/item_decoder.h"
 #include "decode/report_record.h"
+#include "driver/run_files.h"
 #include "export/coded_record.h"
-#include "export/export_files.h"
 #include "fetch/downloads_ahead.h"
 #include "fetch/page_download.h"
 #include "fetch/stock_url.h"
@@ -23,7 +23,6 @@ constexpr std::string_view kItemSeparator = "────";
 constexpr std::string_view kPageFileSuffix = ".txt";
 constexpr std::string_view kSkippedPageMessage = "已跳过未能下载的文件:";
 constexpr std::string_view kUnusableCodeMessage = "已跳过不能用作文件名的股票代码:";
-constexpr std::string_view kCannotWriteMessage = "未能写入文件: ";
 
 // A code is put into the page file's name; one holding a path separator or a NUL would
 // name a file elsewhere than beside the other page files.
@@ -65,24 +64,11 @@ std::string decodePage(const std::string& code, const std::vector<std::string>& 
   return codeLines;
 }
 
-// The files for spreadsheets that the settings name; each one that cannot be written is
-// reported, and its earlier file stays.
-void writeExportFiles(const Settings& settings, const std::vector<CodedRecord>& records) {
-  if (!settings.recordsFilePath.empty() &&
-      !writeRecordsFile(settings.recordsFilePath, records, settings.exportEncoding)) {
-    consoleLine(std::string(kCannotWriteMessage) + settings.recordsFilePath);
-  }
-  if (!settings.consensusFilePath.empty() &&
-      !writeConsensusFile(settings.consensusFilePath, records, settings.exportEncoding)) {
-    consoleLine(std::string(kCannotWriteMessage) + settings.consensusFilePath);
-  }
-}
-
 }  // namespace
 
-void runBatch(const Settings& settings) {
-  const std::vector<std::string> codes = readCodeList(settings.codeListPath);
-  if (codes.empty()) return;
+int runBatch(const Settings& settings) {
+  const std::vector<std::string> codes = readCodeList(settings.codeListPath, settings.keyWait);
+  if (codes.empty()) return 0;
 
   // With one job each page is downloaded just before it is read. With more, the downloads
   // run ahead on their own threads, but each one's line is printed here, in its code's place.
@@ -113,7 +99,7 @@ void runBatch(const Settings& settings) {
     } else {
       downloadPage(*session, makeStockUrl(settings.host, code), pageFile, rules);
     }
-    const std::vector<std::string> pageLines = readTextLines(pageFile);
+    const std::vector<std::string> pageLines = readTextLines(pageFile, settings.keyWait);
     if (pageLines.empty()) {
       consoleLine(std::string(kSkippedPageMessage) + pageFile);
       continue;
@@ -123,7 +109,9 @@ void runBatch(const Settings& settings) {
     consoleLine("");
     runLines += codeLines;
   }
-  pauseForKey();
+  // Written before the pause: a user who closes the window there loses no file.
+  const bool written = writeRunFiles(settings, runRecords);
+  pauseForKey(settings.keyWait);
   consoleLine(runLines);
-  writeExportFiles(settings, runRecords);
+  return written ? 0 : 1;
 }

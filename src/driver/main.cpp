@@ -16,9 +16,9 @@ int main() {
   const Settings settings =
       readSettings([&environment](const char* name) { return environment.lookup(name); });
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  runBatch(settings);
+  const int status = runBatch(settings);
   // A window opened for this program alone would close before its last lines are read.
-  if (consoleClosesWithProgram()) pauseForKey();
+  if (consoleClosesWithProgram()) pauseForKey(settings.keyWait);
   curl_global_cleanup();
-  return 0;
+  return status;
 }

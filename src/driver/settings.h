@@ -1,6 +1,7 @@
 // The program's settings: where the code list and the page files are, which server serves
-// the pages, how many downloads may run at once and how often each is tried, and which files
-// for spreadsheets the run writes. Read once in main from the environment and handed down.
+// the pages, how many downloads may run at once and how often each is tried, which files
+// for spreadsheets and which history database the run writes, and whether it waits for keys.
+// Read once in main from the environment and handed down.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include "export/csv_file.h"
 #include "fetch/download_policy.h"
 #include "fetch/system_proxy.h"
+#include "text/pause.h"
 
 struct Settings {
   std::string codeListPath;       // one stock code per line
@@ -19,6 +21,9 @@ struct Settings {
   std::string recordsFilePath;    // the run's records as CSV; empty means no file
   std::string consensusFilePath;  // the consensus per code and year as CSV; empty means none
   CsvEncoding exportEncoding = CsvEncoding::kUtf8WithMark;  // of both files
+  std::string historyPath;           // the SQLite database that keeps every run; empty means none
+  int windowDays = 180;              // how old an estimate may be and still count in the consensus
+  KeyWait keyWait = KeyWait::kWait;  // kSkip: no key wait anywhere, for a scheduled run
   // The user's own proxy, taken when no proxy variable is set; none means libcurl's variables.
   std::optional<ProxySetting> systemProxy;
 };
@@ -30,9 +35,12 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 // EPSHARVEST_CODES ("c:/ab.txt"), EPSHARVEST_PAGES ("c:/stk"), EPSHARVEST_HOST (the
 // host the program was built with, usually none), EPSHARVEST_JOBS (4), EPSHARVEST_RETRIES
 // (2), EPSHARVEST_CSV and EPSHARVEST_CONSENSUS (no file), EPSHARVEST_CSV_ENCODING (UTF-8 with
-// a byte-order mark). A jobs value that is not a plain decimal count from 1 to 64 counts as
-// 4; a retries value that is not one from 0 to 5 counts as 2; an encoding other than "gbk"
-// counts as the default. When none of libcurl's proxy variables is set, the user's proxy
-// setting comes from proxyLookup.
+// a byte-order mark), EPSHARVEST_DB (no database), EPSHARVEST_WINDOW_DAYS (180),
+// EPSHARVEST_PAUSE (the key waits kept). A jobs value that is not a plain decimal count from 1
+// to 64 counts as 4; a retries value that is not one from 0 to 5 counts as 2; a window that
+// is not one from 1 to 3650 counts as 180; an encoding other than "gbk" counts as the
+// default; a pause value of "no", "off", "false" or "0" in any case skips the key waits, any
+// other keeps them. When none of libcurl's proxy variables is set, the user's proxy setting
+// comes from proxyLookup.
 Settings readSettings(const EnvironmentLookup& lookup,
                       const ProxyLookup& proxyLookup = userProxySetting);

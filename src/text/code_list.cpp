@@ -41,8 +41,8 @@ std::string codeListAsGbk(std::string_view bytes) {
   return std::string(bytes);
 }
 
-std::vector<std::string> readCodeList(const std::string& path) {
-  const std::optional<std::string> bytes = readFileOrReport(path);
+std::vector<std::string> readCodeList(const std::string& path, KeyWait keyWait) {
+  const std::optional<std::string> bytes = readFileOrReport(path, keyWait);
   if (!bytes) return {};
   return trimmedLines(codeListAsGbk(*bytes));
 }

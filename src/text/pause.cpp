@@ -10,7 +10,8 @@ constexpr std::string_view kPausePrompt = "请按任意键继续. . .";
 
 }  // namespace
 
-void pauseForKey() {
+void pauseForKey(KeyWait keyWait) {
+  if (keyWait == KeyWait::kSkip) return;
   consoleWrite(kPausePrompt);
   consoleFlush();
   waitForKey();

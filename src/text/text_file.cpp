@@ -42,11 +42,11 @@ std::string toCrLf(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> readFileOrReport(const std::string& path) {
+std::optional<std::string> readFileOrReport(const std::string& path, KeyWait keyWait) {
   std::string bytes;
   if (readFileBytes(path, &bytes)) return bytes;
   consoleLine(std::string(kCannotOpenMessage) + path);
-  pauseForKey();
+  pauseForKey(keyWait);
   return std::nullopt;
 }
 
@@ -60,8 +60,8 @@ std::vector<std::string> trimmedLines(std::string_view bytes) {
   return lines;
 }
 
-std::vector<std::string> readTextLines(const std::string& path) {
-  const std::optional<std::string> bytes = readFileOrReport(path);
+std::vector<std::string> readTextLines(const std::string& path, KeyWait keyWait) {
+  const std::optional<std::string> bytes = readFileOrReport(path, keyWait);
   if (!bytes) return {};
   return trimmedLines(*bytes);
 }

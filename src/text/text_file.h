@@ -7,13 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "text/pause.h"
+
 // The trimmed, non-empty lines of the file, in order. A file that cannot be opened prints
-// "未能打开拟读入的文本文件: " and the path, waits for a key and gives an empty list.
-std::vector<std::string> readTextLines(const std::string& path);
+// "未能打开拟读入的文本文件: " and the path, waits for a key (pauseForKey(keyWait)) and
+// gives an empty list.
+std::vector<std::string> readTextLines(const std::string& path,
+                                       KeyWait keyWait = KeyWait::kWait);
 
 // The whole file in binary, as readTextLines reads it. A file that cannot be opened or read
-// prints "未能打开拟读入的文本文件: " and the path, waits for a key and gives nothing.
-std::optional<std::string> readFileOrReport(const std::string& path);
+// prints "未能打开拟读入的文本文件: " and the path, waits for a key (pauseForKey(keyWait))
+// and gives nothing.
+std::optional<std::string> readFileOrReport(const std::string& path,
+                                            KeyWait keyWait = KeyWait::kWait);
 
 // The trimmed, non-empty lines of a text, with each CR LF read as LF.
 std::vector<std::string> trimmedLines(std::string_view bytes);

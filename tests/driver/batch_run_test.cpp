@@ -99,6 +99,50 @@ TEST_F(BatchRun, PrintsEachCodesBlockThenAllAcceptedLinesAfterThePause) {
                "\n" + block600000 + kPause + accepted + accepted + "\n");
 }
 
+// A scheduled run has no one at the keyboard: with the key waits switched off it waits
+// neither after a file that cannot be opened nor at its end, and shows no prompt, even with
+// an input that would never give a key.
+TEST_F(BatchRun, WithThePauseSwitchedOffTheRunNeverWaitsForAKey) {
+  writeCodes("600000\n300001\n");
+  writePage("600000", page({kAcceptedNote}));
+  const std::string accepted = "600000" + kAcceptedFields;
+  const std::string blocks = kNoServer + pageFile("600000") + "\n" + accepted + "\n" + kNoServer +
+                             "未能打开拟读入的文本文件: " + pageFile("300001") + "\n" +
+                             "已跳过未能下载的文件:" + pageFile("300001") + "\n";
+  RunOptions silentKeyboard;
+  silentKeyboard.inputFrom = InputFrom::kSilence;
+  // A wait that came back would hold the run until this.
+  silentKeyboard.forcedEnd = ForcedEnd{[] { return true; }, 60'000};
+  for (const std::string value : {"no", "OFF", "False", "0"}) {
+    SCOPED_TRACE(value);
+    const ProgramRun done = runProgram(folder_.path(),
+                                       {{"EPSHARVEST_CODES", folder_.file("codes.txt")},
+                                        {"EPSHARVEST_PAGES", folder_.file("stk")},
+                                        {"EPSHARVEST_PAUSE", value}},
+                                       silentKeyboard);
+    EXPECT_FALSE(done.endedByForce);
+    EXPECT_EQ(done.exitStatus, 0);
+    EXPECT_EQ(done.output, programLineEnds(blocks + accepted + "\n"));
+
+    const std::string missingList = folder_.file("missing.txt");
+    EXPECT_EQ(runProgram(folder_.path(),
+                         {{"EPSHARVEST_CODES", missingList}, {"EPSHARVEST_PAUSE", value}},
+                         silentKeyboard)
+                  .output,
+              programLineEnds("未能打开拟读入的文本文件: " + missingList + "\n"));
+  }
+  // Any other value keeps the waits; an empty input ends each at once.
+  for (const std::string value : {"yes", "n", "nofalse", " no"}) {
+    SCOPED_TRACE(value);
+    const ProgramRun done = run("", "", {{"EPSHARVEST_PAUSE", value}});
+    EXPECT_EQ(done.output, programLineEnds(kNoServer + pageFile("600000") + "\n" + accepted +
+                                           "\n" + kNoServer + "未能打开拟读入的文本文件: " +
+                                           pageFile("300001") + "\n" + kPause +
+                                           "已跳过未能下载的文件:" + pageFile("300001") + "\n" +
+                                           kPause + accepted + "\n"));
+  }
+}
+
 TEST_F(BatchRun, AnEmptyCodeListEndsTheRunSilently) {
   writeCodes("  \r\n\r\n");
   expectOutput("");

@@ -1,7 +1,7 @@
 // The built program run end to end with the files for spreadsheets switched on: over
 // generated page files, the records file read back gives the run's records field for field,
 // the console shows the same bytes as without the files, and a file that cannot be written
-// is reported after the final lines.
+// is reported before the final pause and makes the exit status 1.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,12 +63,13 @@ class ExportRun : public testing::Test {
   std::string pageFile(const std::string& code) const {
     return folder_.file("stk" + code + ".txt");
   }
-  ProgramRun run(const std::map<std::string, std::string>& exportSettings) const {
+  ProgramRun run(const std::map<std::string, std::string>& exportSettings,
+                 int wantStatus = 0) const {
     std::map<std::string, std::string> environment = {
         {"EPSHARVEST_CODES", folder_.file("codes.txt")}, {"EPSHARVEST_PAGES", folder_.file("stk")}};
     environment.insert(exportSettings.begin(), exportSettings.end());
     const ProgramRun done = runProgram(folder_.path(), environment);
-    EXPECT_EQ(done.exitStatus, 0);
+    EXPECT_EQ(done.exitStatus, wantStatus);
     EXPECT_EQ(done.errors, "");
     return done;
   }
@@ -163,16 +164,19 @@ TEST_F(ExportRun, ConsensusFileIsTheConsensusOfTheRunsRecords) {
   EXPECT_EQ(table.back()[0], "000002");
 }
 
-TEST_F(ExportRun, AFileThatCannotBeWrittenIsReportedAfterTheFinalLines) {
+TEST_F(ExportRun, AFileThatCannotBeWrittenIsReportedBeforeThePause) {
   const std::string plainOutput = run({}).output;
   const std::string inMissingFolder = folder_.file("missing/eps.csv");
   const std::string folderInTheWay = folder_.file("taken");
   std::filesystem::create_directory(folderInTheWay);
   writeBytes(folderInTheWay + "/inside", "kept");
   const ProgramRun done =
-      run({{"EPSHARVEST_CSV", inMissingFolder}, {"EPSHARVEST_CONSENSUS", folderInTheWay}});
-  EXPECT_EQ(done.output, plainOutput + programLineEnds(kCannotWrite + inMissingFolder + "\n" +
-                                                       kCannotWrite + folderInTheWay + "\n"));
+      run({{"EPSHARVEST_CSV", inMissingFolder}, {"EPSHARVEST_CONSENSUS", folderInTheWay}}, 1);
+  std::string want = plainOutput;
+  want.insert(want.rfind(programLineEnds(kPause)),
+              programLineEnds(kCannotWrite + inMissingFolder + "\n" + kCannotWrite +
+                              folderInTheWay + "\n"));
+  EXPECT_EQ(done.output, want);
   EXPECT_EQ(readBytes(inMissingFolder), "<missing>");
   EXPECT_EQ(readBytes(folderInTheWay + "/inside"), "kept");
 }

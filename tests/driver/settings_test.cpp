@@ -132,6 +132,57 @@ TEST(ReadSettings, OnlyGbkChangesTheExportEncoding) {
   }
 }
 
+TEST(ReadSettings, TheHistoryDatabaseIsOffUnlessNamedAndItsWindowIsADayCount) {
+  const Settings defaults = readSettings(environmentOf({}));
+  EXPECT_EQ(defaults.historyPath, "");
+  EXPECT_EQ(defaults.windowDays, 180);
+  EXPECT_EQ(readSettings(environmentOf({{"EPSHARVEST_DB", "out/history.db"}})).historyPath,
+            "out/history.db");
+  struct Case {
+    const char* value;
+    int want;  // 1 to 3650, else 180
+  };
+  const Case cases[] = {{"1", 1},
+                        {"90", 90},
+                        {"0090", 90},
+                        {"3650", 3650},
+                        {"", 180},
+                        {"0", 180},
+                        {"3651", 180},
+                        {"-30", 180},
+                        {"+30", 180},
+                        {" 30", 180},
+                        {"30d", 180},
+                        {"1e2", 180},
+                        {"99999999999999999999", 180}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.value + "\"");
+    EXPECT_EQ(readSettings(environmentOf({{"EPSHARVEST_WINDOW_DAYS", c.value}})).windowDays,
+              c.want);
+  }
+}
+
+TEST(ReadSettings, OnlyNoOffFalseAndZeroInAnyCaseSwitchTheKeyWaitsOff) {
+  struct Case {
+    const char* value;  // nullptr: EPSHARVEST_PAUSE not set
+    KeyWait want;
+  };
+  const Case cases[] = {
+      {"no", KeyWait::kSkip},   {"NO", KeyWait::kSkip},    {"Off", KeyWait::kSkip},
+      {"off", KeyWait::kSkip},  {"false", KeyWait::kSkip}, {"FALSE", KeyWait::kSkip},
+      {"0", KeyWait::kSkip},    {nullptr, KeyWait::kWait}, {"", KeyWait::kWait},
+      {"yes", KeyWait::kWait},  {"1", KeyWait::kWait},     {"00", KeyWait::kWait},
+      {" no", KeyWait::kWait},  {"no ", KeyWait::kWait},   {"n", KeyWait::kWait},
+      {"nope", KeyWait::kWait}, {"否", KeyWait::kWait},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? std::string("\"") + c.value + "\"" : "unset");
+    std::map<std::string, std::string> variables;
+    if (c.value) variables["EPSHARVEST_PAUSE"] = c.value;
+    EXPECT_EQ(readSettings(environmentOf(variables)).keyWait, c.want);
+  }
+}
+
 // The user's own proxy is looked up only when libcurl has no proxy variable to go by.
 TEST(ReadSettings, TheUsersProxySettingCountsOnlyWithoutAProxyVariable) {
   const ProxySetting users{"proxy:8080", "<local>"};

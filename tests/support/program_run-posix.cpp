@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,12 +19,50 @@ extern char** environ;
 
 namespace {
 
-void drain(int outFd, int errFd, std::string& out, std::string& err) {
+long monotonicMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1'000'000L;
+}
+
+// Ends the program by force when its ForcedEnd is due.
+class ForcedEndWatch {
+ public:
+  ForcedEndWatch(const std::optional<ForcedEnd>& end, pid_t pid) : end_(end), pid_(pid) {}
+
+  bool watching() const { return end_ && !done_; }
+
+  // Called again and again while the program runs; true once it has ended it by force.
+  bool check() {
+    if (!watching()) return false;
+    const long now = monotonicMillis();
+    if (!since_ && end_->when()) since_ = now;
+    if (!since_ || now - *since_ < end_->afterMillis) return false;
+    done_ = true;
+    siginfo_t info{};
+    // Still running: not yet ended (and left for wait4 to collect if it has).
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != 0) {
+      return false;
+    }
+    return kill(pid_, SIGKILL) == 0;
+  }
+
+ private:
+  const std::optional<ForcedEnd>& end_;
+  const pid_t pid_;
+  std::optional<long> since_;
+  bool done_ = false;
+};
+
+void drain(int outFd, int errFd, std::string& out, std::string& err, ForcedEndWatch& watch,
+           bool* endedByForce) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   int open = 2;
   char buffer[65536];
   while (open > 0) {
-    if (poll(fds, 2, -1) < 0) continue;
+    if (watch.check()) *endedByForce = true;
+    if (poll(fds, 2, watch.watching() ? 1 : -1) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
@@ -41,7 +80,8 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
 }  // namespace
 
 ProgramRun runProgram(const std::string& workingFolder,
-                      const std::map<std::string, std::string>& environment, OutputTo outputTo) {
+                      const std::map<std::string, std::string>& environment,
+                      const RunOptions& options) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -57,7 +97,7 @@ ProgramRun runProgram(const std::string& workingFolder,
   int out[2];
   int errPipe[2];
   ProgramRun run;
-  if (outputTo == OutputTo::kTerminal) {
+  if (options.outputTo == OutputTo::kTerminal) {
     termios settings{};
     cfmakeraw(&settings);
     if (openpty(&out[0], &out[1], nullptr, &settings, nullptr) != 0) {
@@ -71,17 +111,25 @@ ProgramRun runProgram(const std::string& workingFolder,
     for (int fd : out) close(fd);
     return run;
   }
-  const pid_t pid = fork();
-  if (pid < 0) {
+  // in[1] stays open and silent here until the program has ended.
+  int in[2] = {-1, -1};
+  if (options.inputFrom == InputFrom::kSilence && pipe2(in, O_CLOEXEC) != 0) {
     for (int fd : {out[0], out[1], errPipe[0], errPipe[1]}) close(fd);
     return run;
   }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    for (int fd : {out[0], out[1], errPipe[0], errPipe[1], in[0], in[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    return run;
+  }
   if (pid == 0) {
-    const int nullFd = open("/dev/null", O_RDONLY);
-    dup2(nullFd, STDIN_FILENO);
+    const int inputFd = in[0] >= 0 ? in[0] : open("/dev/null", O_RDONLY);
+    dup2(inputFd, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
-    for (int fd : {nullFd, out[0], out[1], errPipe[0], errPipe[1]}) close(fd);
+    for (int fd : {inputFd, out[0], out[1], errPipe[0], errPipe[1]}) close(fd);
     if (chdir(workingFolder.c_str()) != 0) _exit(126);
     char* argv[] = {const_cast<char*>(EPSHARVEST_BINARY), nullptr};
     execve(EPSHARVEST_BINARY, argv, envp.data());
@@ -89,12 +137,15 @@ ProgramRun runProgram(const std::string& workingFolder,
   }
   close(out[1]);
   close(errPipe[1]);
+  if (in[0] >= 0) close(in[0]);
   // A terminal's reading end gives EIO rather than an end of file once the program has
   // closed its side; drain treats both alike.
-  drain(out[0], errPipe[0], run.output, run.errors);
+  ForcedEndWatch watch(options.forcedEnd, pid);
+  drain(out[0], errPipe[0], run.output, run.errors, watch, &run.endedByForce);
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
+  if (in[1] >= 0) close(in[1]);
   run.peakResidentKilobytes = usage.ru_maxrss;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -67,12 +68,36 @@ void closeAll(std::initializer_list<HANDLE> handles) {
   }
 }
 
+// The exit code of a program ended by force, as a shell reports one ended by SIGKILL.
+constexpr UINT kForcedEndStatus = 137;
+
+// Waits for the program to end, ending it by force when its ForcedEnd is due; true when it
+// was ended so.
+bool waitForEnd(HANDLE process, const std::optional<ForcedEnd>& end) {
+  if (!end) {
+    WaitForSingleObject(process, INFINITE);
+    return false;
+  }
+  std::optional<ULONGLONG> since;
+  while (WaitForSingleObject(process, 1) == WAIT_TIMEOUT) {
+    const ULONGLONG now = GetTickCount64();
+    if (!since && end->when()) since = now;
+    if (since && now - *since >= static_cast<ULONGLONG>(end->afterMillis)) {
+      const bool ended = TerminateProcess(process, kForcedEndStatus);
+      WaitForSingleObject(process, INFINITE);
+      return ended;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 ProgramRun runProgram(const std::string& workingFolder,
-                      const std::map<std::string, std::string>& environment, OutputTo outputTo) {
+                      const std::map<std::string, std::string>& environment,
+                      const RunOptions& options) {
   ProgramRun run;
-  if (outputTo == OutputTo::kTerminal) {
+  if (options.outputTo == OutputTo::kTerminal) {
     run.errors = "no pseudo-terminal for the Windows program";
     return run;
   }
@@ -85,8 +110,16 @@ ProgramRun runProgram(const std::string& workingFolder,
   }
   SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-  const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   &inherited, OPEN_EXISTING, 0, nullptr);
+  // silentInput stays open and silent here until the program has ended.
+  HANDLE input = nullptr, silentInput = nullptr;
+  if (options.inputFrom == InputFrom::kSilence) {
+    if (CreatePipe(&input, &silentInput, &inherited, 0)) {
+      SetHandleInformation(silentInput, HANDLE_FLAG_INHERIT, 0);
+    }
+  } else {
+    input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                        OPEN_EXISTING, 0, nullptr);
+  }
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -104,15 +137,16 @@ ProgramRun runProgram(const std::string& workingFolder,
                      CREATE_UNICODE_ENVIRONMENT, block.data(), folder.c_str(), &startup, &process);
   closeAll({outWrite, errWrite, input});
   if (!started) {
-    closeAll({outRead, errRead});
+    closeAll({outRead, errRead, silentInput});
     return run;
   }
   std::thread errors(drain, errRead, &run.errors);
-  drain(outRead, &run.output);
+  std::thread output(drain, outRead, &run.output);
+  run.endedByForce = waitForEnd(process.hProcess, options.forcedEnd);
+  output.join();
   errors.join();
-  closeAll({outRead, errRead});
+  closeAll({outRead, errRead, silentInput});
 
-  WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exitCode = 0;
   if (GetExitCodeProcess(process.hProcess, &exitCode)) run.exitStatus = static_cast<int>(exitCode);
   PROCESS_MEMORY_COUNTERS memory{};

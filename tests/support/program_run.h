@@ -1,11 +1,14 @@
 // Runs the built epsharvest program the way a user would, for end-to-end tests: in a given
-// working folder, with standard input empty (/dev/null, NUL on Windows) and the given
-// environment settings, its standard output going into a pipe or to a terminal. The Windows
-// test program runs epsharvest.exe from its own folder.
+// working folder, with standard input empty (/dev/null, NUL on Windows) or silent and the
+// given environment settings, its standard output going into a pipe or to a terminal, and
+// if need be ends it by force. The Windows test program runs epsharvest.exe from its own
+// folder.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,7 @@ struct ProgramRun {
   std::string errors;  // standard error, which the program never writes to
   int exitStatus = -1;
   long peakResidentKilobytes = 0;  // the most memory the program held in RAM at once
+  bool endedByForce = false;       // the ForcedEnd ended it while it was running
 };
 
 // Where the program's standard output goes. kTerminal is a pseudo-terminal that passes the
@@ -25,12 +29,39 @@ enum class OutputTo { kPipe, kTerminal };
 // where a console window is not a stream of bytes that a test could read back.
 bool hasPseudoTerminals();
 
+// What the program's standard input is: empty, so that a key wait ends at once, or a pipe
+// that stays open and silent until the program ends, like a console that no one types into:
+// a key wait then waits for ever.
+enum class InputFrom { kNothing, kSilence };
+
+// The program ended by force (SIGKILL; TerminateProcess on Windows), as by a power cut or
+// the task manager: afterMillis after `when` first holds. `when` is asked about every
+// millisecond or so while the program runs.
+struct ForcedEnd {
+  std::function<bool()> when;
+  long afterMillis = 0;
+};
+
+struct RunOptions {
+  OutputTo outputTo = OutputTo::kPipe;
+  InputFrom inputFrom = InputFrom::kNothing;
+  std::optional<ForcedEnd> forcedEnd;
+};
+
 // The environment is the test's own with the given variables set over it (an empty value
 // counts as unset for the locale variables and the program's settings) and every other
 // EPSHARVEST_ variable removed.
 ProgramRun runProgram(const std::string& workingFolder,
                       const std::map<std::string, std::string>& environment,
-                      OutputTo outputTo = OutputTo::kPipe);
+                      const RunOptions& options);
+
+inline ProgramRun runProgram(const std::string& workingFolder,
+                             const std::map<std::string, std::string>& environment,
+                             OutputTo outputTo = OutputTo::kPipe) {
+  RunOptions options;
+  options.outputTo = outputTo;
+  return runProgram(workingFolder, environment, options);
+}
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class TemporaryFolder {
