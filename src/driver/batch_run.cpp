@@ -9,6 +9,7 @@
 #include "decode/report_record.h"
 #include "driver/run_files.h"
 #include "export/coded_record.h"
+#include "fetch/download_status.h"
 #include "fetch/downloads_ahead.h"
 #include "fetch/page_download.h"
 #include "fetch/stock_url.h"
@@ -17,12 +18,17 @@
 #include "text/pause.h"
 #include "text/text_file.h"
 
+#ifndef EPSHARVEST_VERSION
+#define EPSHARVEST_VERSION "unknown"
+#endif
+
 namespace {
 
 constexpr std::string_view kItemSeparator = "────";
 constexpr std::string_view kPageFileSuffix = ".txt";
 constexpr std::string_view kSkippedPageMessage = "已跳过未能下载的文件:";
 constexpr std::string_view kUnusableCodeMessage = "已跳过不能用作文件名的股票代码:";
+constexpr const char* kProgramVersion = EPSHARVEST_VERSION;
 
 // A code is put into the page file's name; one holding a path separator or a NUL would
 // name a file elsewhere than beside the other page files.
@@ -46,18 +52,20 @@ std::vector<PageRequest> pageRequests(const Settings& settings,
   return requests;
 }
 
-// Decodes every note item of one page; gives the accepted lines, each ending in "\n", and
-// adds the accepted records to *records when it is given.
+// Decodes every note item of one page; gives the accepted lines, each ending in "\n", counts
+// the notes and adds the accepted records to *records when it is given.
 std::string decodePage(const std::string& code, const std::vector<std::string>& pageLines,
-                       std::vector<CodedRecord>* records) {
+                       std::vector<CodedRecord>* records, RunCounts* counts) {
   std::string codeLines;
   for (const std::string& item : splitItems(pageLines, kItemSeparator)) {
     ReportRecord record;
     const std::string message = decodeGEXX(record, item);
     if (message.size() >= 2) {
       consoleLine(message);
+      ++counts->notesRejected;
       continue;
     }
+    ++counts->notesAccepted;
     codeLines.append(code).append(",").append(record.toCsvLine()).append("\n");
     if (records) records->push_back({code, std::move(record)});
   }
@@ -66,9 +74,12 @@ std::string decodePage(const std::string& code, const std::vector<std::string>& 
 
 }  // namespace
 
-int runBatch(const Settings& settings) {
+int runBatch(const Settings& settings, const WallClock& clock) {
+  const WallTime started = clock();
   const std::vector<std::string> codes = readCodeList(settings.codeListPath, settings.keyWait);
   if (codes.empty()) return 0;
+  RunCounts counts;
+  counts.codes = static_cast<int64_t>(codes.size());
 
   // With one job each page is downloaded just before it is read. With more, the downloads
   // run ahead on their own threads, but each one's line is printed here, in its code's place.
@@ -83,7 +94,8 @@ int runBatch(const Settings& settings) {
   }
 
   // The records are kept only for the files that need them.
-  const bool exporting = !settings.recordsFilePath.empty() || !settings.consensusFilePath.empty();
+  const bool exporting = !settings.recordsFilePath.empty() || !settings.consensusFilePath.empty() ||
+                         !settings.historyPath.empty();
   std::vector<CodedRecord> runRecords;
 
   std::string runLines;
@@ -94,23 +106,34 @@ int runBatch(const Settings& settings) {
     }
     const std::string pageFile = pageFileOf(settings, code);
     // A failed download leaves the page file of an earlier run, which is read instead.
+    int status = kPageStored;
     if (ahead) {
-      consoleLine(ahead->next().consoleLine);
+      const PageDownload download = ahead->next();
+      consoleLine(download.consoleLine);
+      status = download.status;
     } else {
-      downloadPage(*session, makeStockUrl(settings.host, code), pageFile, rules);
+      status = downloadPage(*session, makeStockUrl(settings.host, code), pageFile, rules);
     }
+    ++(status == kPageStored ? counts.pagesDownloaded : counts.pagesFailed);
     const std::vector<std::string> pageLines = readTextLines(pageFile, settings.keyWait);
     if (pageLines.empty()) {
       consoleLine(std::string(kSkippedPageMessage) + pageFile);
       continue;
     }
-    const std::string codeLines = decodePage(code, pageLines, exporting ? &runRecords : nullptr);
+    const std::string codeLines =
+        decodePage(code, pageLines, exporting ? &runRecords : nullptr, &counts);
     consoleWrite(pageFile + "\n" + codeLines);
     consoleLine("");
     runLines += codeLines;
   }
+  const RunToStore run{.startedAt = started.utc,
+                       .finishedAt = clock().utc,
+                       .asOf = started.localDate,
+                       .counts = counts,
+                       .version = kProgramVersion,
+                       .windowDays = settings.windowDays};
   // Written before the pause: a user who closes the window there loses no file.
-  const bool written = writeRunFiles(settings, runRecords);
+  const bool written = writeRunFiles(settings, runRecords, run);
   pauseForKey(settings.keyWait);
   consoleLine(runLines);
   return written ? 0 : 1;

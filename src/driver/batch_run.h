@@ -5,6 +5,8 @@
 #pragma once
 
 #include "driver/settings.h"
+#include "driver/wall_clock.h"
 
 // The run's exit status: 1 when a file that the settings ask for could not be written, else 0.
-int runBatch(const Settings& settings);
+// The clock is read at the start (the history's started_at and as_of) and after the last code.
+int runBatch(const Settings& settings, const WallClock& clock = wallTimeNow);

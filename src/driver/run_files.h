@@ -1,13 +1,17 @@
 // The files a run writes after its last code and before its final pause, so that a user who
 // closes the window at the pause loses none of them: the records and consensus files for
-// spreadsheets that the settings name.
+// spreadsheets and the history database that the settings name.
 #pragma once
 
 #include <vector>
 
 #include "driver/settings.h"
 #include "export/coded_record.h"
+#include "store/run_store.h"
 
-// Writes each file that the settings name; each one that cannot be written is reported with
-// one console line, and its earlier file stays. True when every file asked for was written.
-bool writeRunFiles(const Settings& settings, const std::vector<CodedRecord>& records);
+// Writes each file that the settings name, then stores the run in the history database; each
+// that cannot be written is reported with one console line ("未能写入文件: " and the path, or
+// "未能写入数据库: ", the path and SQLite's message in brackets), and its earlier contents
+// stay. True when everything asked for was written.
+bool writeRunFiles(const Settings& settings, const std::vector<CodedRecord>& records,
+                   const RunToStore& run);

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "export/decimal_figures.h"
+#include "text/gbk_conversion.h"
 #include "text/string_helpers.h"
 
 namespace {
@@ -51,6 +52,13 @@ std::optional<int> parseYear(std::string_view text) {
   int year = 0;
   std::from_chars(text.data(), text.data() + text.size(), year);
   return year;
+}
+
+// A date, year or figure as either file reads it: without the half of a cut character at its
+// end. (Any other byte that is not ASCII keeps it from being one in both files.)
+std::string_view asFilesRead(std::string_view field) {
+  if (endsInCutCharacter(field)) field.remove_suffix(1);
+  return field;
 }
 
 struct Estimate {
@@ -97,15 +105,16 @@ std::vector<CsvRow> consensusTable(const std::vector<CodedRecord>& records, CsvE
     const auto [found, added] = codeIndex.try_emplace(fileText(coded.code, encoding), codes.size());
     if (added) codes.push_back(coded.code);
     const ReportRecord& r = coded.record;
-    const std::optional<int> year = parseYear(r.year);
-    const std::optional<NoteDate> date = parseDate(r.date);
+    const std::optional<int> year = parseYear(asFilesRead(r.year));
+    const std::string_view dateText = asFilesRead(r.date);
+    const std::optional<NoteDate> date = parseDate(dateText);
     if (!year || !date) continue;
     const std::array<const std::string*, 3> figures = {&r.eps1, &r.eps2, &r.eps3};
     for (size_t ahead = 0; ahead < figures.size(); ++ahead) {
-      const std::string_view eps = *figures[ahead];
+      const std::string_view eps = asFilesRead(*figures[ahead]);
       if (!isPlainDecimal(eps)) continue;
       const EstimateKey key{found->second, *year + int(ahead), fileText(r.author, encoding)};
-      const Estimate estimate{eps, *date, r.date, order};
+      const Estimate estimate{eps, *date, dateText, order};
       const auto [slot, first] = latest.try_emplace(key, estimate);
       if (!first && isNewer(estimate, slot->second)) slot->second = estimate;
     }

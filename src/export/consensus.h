@@ -13,9 +13,10 @@
 // code and forecast year. A record estimates its year with eps1, the year after with eps2
 // and the one after that with eps3; an empty figure, or one that is not a plain decimal
 // ("0.65", "-0.16", "12"), estimates nothing. A record whose year is not four digits, or
-// whose date is not three digit runs joined by "-", estimates nothing. A house is the author
-// and a code is the code as the file of that encoding writes them (fileText), so that every
-// row can be recomputed from the records file. Of one house's estimates for a code and year
+// whose date is not three digit runs joined by "-", estimates nothing. Every field counts as
+// the file of that encoding writes it (fileText; a house is the author, a code the code, a
+// figure without the half of a cut character), so that every row can be recomputed from the
+// records file. Of one house's estimates for a code and year
 // only the latest counts: the one of the newest date (compared as numbers: 2017-9-30 is
 // before 2017-10-01), and of equal dates the one that comes first. houses counts the houses;
 // mean, median, min and max are summarizeFigures of their estimates ("0.6500"); latest is the

@@ -1,0 +1,45 @@
+#include "store/recent_revisions.h"
+
+#include "export/calendar_dates.h"
+#include "store/consensus_snapshot.h"
+
+namespace {
+
+constexpr const char* kRecentRevisions = R"sql(
+SELECT code, house, fiscal_year, date_iso, prev_date_iso, prev_eps, eps, change, direction
+FROM revisions
+WHERE date_iso > ?1 AND date_iso <= ?2
+ORDER BY date_iso DESC, note_id DESC, fiscal_year
+)sql";
+
+}  // namespace
+
+bool readRecentRevisions(Database& db, const std::string& asOf, std::vector<RevisionRow>* rows,
+                         std::string* err) {
+  Statement query;
+  if (!query.prepare(db, kRecentRevisions, err)) return false;
+  query.bind(1, daysBefore(asOf, kRevisionDays));
+  query.bind(2, asOf);
+  rows->clear();
+  for (;;) {
+    const Step step = query.step(err);
+    if (step == Step::kFailed) return false;
+    if (step == Step::kDone) return true;
+    RevisionRow& row = rows->emplace_back();
+    row.code = query.text(0);
+    row.house = query.text(1);
+    row.fiscalYear = query.integer(2);
+    row.dateIso = query.text(3);
+    row.prevDateIso = query.text(4);
+    row.prevEps = query.real(5);
+    row.eps = query.real(6);
+    if (!query.isNull(7)) row.change = query.real(7);
+    row.direction = query.text(8);
+  }
+}
+
+bool readRecentRevisions(const std::string& path, const std::string& asOf,
+                         std::vector<RevisionRow>* rows, std::string* err) {
+  Database db;
+  return db.open(path, OpenFor::kReading, err) && readRecentRevisions(db, asOf, rows, err);
+}
