@@ -7,8 +7,10 @@
 namespace {
 
 // A figure counts as an estimate where it is a plain decimal (an optional "-", digits, and
-// optionally a point and digits; ASCII only, no NUL) and the note has an ISO date and a year
-// of four digits. length() stops at a NUL; the length of the bytes does not.
+// optionally a point and digits: only "-", digits and points, a digit or "-" and a digit
+// first, no "-" further on, one point at most, none at the end) and the note has an ISO date
+// and a year of four digits. GLOB and length() stop at a NUL; the length of the bytes does
+// not, and differs from length() for any byte beyond ASCII too.
 constexpr const char* kVersion1 = R"sql(
 CREATE TABLE runs (
   run_id INTEGER PRIMARY KEY,
@@ -60,22 +62,21 @@ CREATE TABLE consensus (
 CREATE VIEW estimates AS
 SELECT note_id, code, house, date_iso, fiscal_year, CAST(figure AS REAL) AS eps
 FROM (
-  SELECT note_id, code, house, date_iso, year, fiscal_year, figure,
-         iif(substr(figure, 1, 1) = '-', substr(figure, 2), figure) AS digits
+  SELECT note_id, code, house, date_iso, first_year + ahead AS fiscal_year,
+         CASE ahead WHEN 0 THEN eps1 WHEN 1 THEN eps2 ELSE eps3 END AS figure
   FROM (
-    SELECT note_id, code, house, date_iso, year, CAST(year AS INTEGER) AS fiscal_year,
-           eps1 AS figure FROM notes
-    UNION ALL
-    SELECT note_id, code, house, date_iso, year, CAST(year AS INTEGER) + 1, eps2 FROM notes
-    UNION ALL
-    SELECT note_id, code, house, date_iso, year, CAST(year AS INTEGER) + 2, eps3 FROM notes
+    SELECT note_id, code, house, date_iso, CAST(year AS INTEGER) AS first_year,
+           eps1, eps2, eps3
+    FROM notes
+    WHERE date_iso IS NOT NULL
+      AND year GLOB '[0-9][0-9][0-9][0-9]' AND length(CAST(year AS BLOB)) = 4
   )
+  JOIN (SELECT 0 AS ahead UNION ALL SELECT 1 UNION ALL SELECT 2)
 )
-WHERE date_iso IS NOT NULL
-  AND year GLOB '[0-9][0-9][0-9][0-9]' AND length(CAST(year AS BLOB)) = 4
-  AND length(figure) = length(CAST(figure AS BLOB))
-  AND digits GLOB '[0-9]*' AND digits NOT GLOB '*[^0-9.]*'
-  AND digits NOT GLOB '*.*.*' AND digits NOT GLOB '*.';
+WHERE figure NOT GLOB '*[^-0-9.]*'
+  AND (figure GLOB '[0-9]*' OR figure GLOB '-[0-9]*')
+  AND figure NOT GLOB '?*-*' AND figure NOT GLOB '*.*.*' AND figure NOT GLOB '*.'
+  AND length(figure) = length(CAST(figure AS BLOB));
 
 CREATE VIEW revisions AS
 SELECT code, house, fiscal_year, date_iso, eps, prev_date_iso, prev_eps,
