@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "decode/item_decoder.h"
-#include "stream_redirect.h"
 #include "store/run_store.h"
+#include "stream_redirect.h"
 #include "support/note_generator.h"
 #include "support/program_run.h"
 

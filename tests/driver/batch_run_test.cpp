@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/database_rows.h"
 #include "support/loopback_server.h"
 #include "support/program_run.h"
 #include "text/gbk_conversion.h"
@@ -280,7 +281,7 @@ TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
 
 // Paths are GBK text on every platform. The folder's name holds a character whose second byte
 // is 0x5C, the byte of "\\", which must not cut the path; on Windows it is found whatever the
-// ANSI code page of the machine is.
+// ANSI code page of the machine is. The history database lands in it too.
 TEST_F(BatchRun, FindsTheListAndThePagesInAFolderNamedInChinese) {
   const std::string chineseFolder = folder_.file("誠信股票");
   ASSERT_EQ(std::string_view(chineseFolder).substr(chineseFolder.size() - 8, 2), "\xD5\x5C");
@@ -294,9 +295,11 @@ TEST_F(BatchRun, FindsTheListAndThePagesInAFolderNamedInChinese) {
     return pageReply("<br>" + kAcceptedNote + "<br>" + kSeparatorLine + "<br>");
   });
 
+  const std::string database = chineseFolder + "/历史.db";
   const ProgramRun done = runProgram(folder_.path(), {{"EPSHARVEST_CODES", codeList},
                                                       {"EPSHARVEST_PAGES", prefix},
                                                       {"EPSHARVEST_HOST", server.host()},
+                                                      {"EPSHARVEST_DB", database},
                                                       {"no_proxy", "127.0.0.1"}});
 
   const std::string accepted600000 = "600000" + kAcceptedFields;
@@ -310,6 +313,9 @@ TEST_F(BatchRun, FindsTheListAndThePagesInAFolderNamedInChinese) {
                                                 << gbkToUtf8(want);
   EXPECT_EQ(readBytes(prefix + "600000.txt"),
             "\r\n" + kAcceptedNote + "\r\n" + kSeparatorLine + "\r\n");
+  EXPECT_TRUE(std::filesystem::exists(nativePath(database)));
+  EXPECT_EQ(rowsOf(database, "SELECT code FROM notes ORDER BY note_id"),
+            (std::vector<std::string>{"600000", "000002"}));
 }
 
 // A note that decodes to a line of its own: the date differs from note to note.

@@ -1,5 +1,9 @@
 #include "support/database_rows.h"
 
+#include <filesystem>
+
+#include "support/program_run.h"
+
 std::vector<std::string> rowsOf(Database& db, const std::string& sql) {
   std::string err;
   Statement query;
@@ -19,8 +23,9 @@ std::vector<std::string> rowsOf(Database& db, const std::string& sql) {
 }
 
 std::vector<std::string> rowsOf(const std::string& path, const std::string& sql) {
+  if (!std::filesystem::exists(nativePath(path))) return {"error: no file " + path};
   Database db;
   std::string err;
-  if (!db.open(path, OpenFor::kReading, &err)) return {"error: " + err};
+  if (!db.open(path, OpenFor::kWriting, &err)) return {"error: " + err};
   return rowsOf(db, sql);
 }
