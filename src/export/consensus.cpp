@@ -100,20 +100,27 @@ std::vector<CsvRow> consensusTable(const std::vector<CodedRecord>& records, CsvE
   std::vector<std::string_view> codes;
   std::map<std::string, size_t> codeIndex;
   std::map<EstimateKey, Estimate> latest;
+  size_t code = 0;
   for (size_t order = 0; order < records.size(); ++order) {
     const CodedRecord& coded = records[order];
-    const auto [found, added] = codeIndex.try_emplace(fileText(coded.code, encoding), codes.size());
-    if (added) codes.push_back(coded.code);
+    // A code's records mostly follow one another.
+    if (order == 0 || coded.code != records[order - 1].code) {
+      const auto [found, added] =
+          codeIndex.try_emplace(fileText(coded.code, encoding), codes.size());
+      if (added) codes.push_back(coded.code);
+      code = found->second;
+    }
     const ReportRecord& r = coded.record;
     const std::optional<int> year = parseYear(asFilesRead(r.year));
     const std::string_view dateText = asFilesRead(r.date);
     const std::optional<NoteDate> date = parseDate(dateText);
     if (!year || !date) continue;
+    const std::string house = fileText(r.author, encoding);
     const std::array<const std::string*, 3> figures = {&r.eps1, &r.eps2, &r.eps3};
     for (size_t ahead = 0; ahead < figures.size(); ++ahead) {
       const std::string_view eps = asFilesRead(*figures[ahead]);
       if (!isPlainDecimal(eps)) continue;
-      const EstimateKey key{found->second, *year + int(ahead), fileText(r.author, encoding)};
+      const EstimateKey key{code, *year + int(ahead), house};
       const Estimate estimate{eps, *date, dateText, order};
       const auto [slot, first] = latest.try_emplace(key, estimate);
       if (!first && isNewer(estimate, slot->second)) slot->second = estimate;
