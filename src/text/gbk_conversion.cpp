@@ -1,6 +1,7 @@
 #include "text/gbk_conversion.h"
 
 #include "text/code_page_936.h"
+#include "text/gbk_private_use.h"
 
 namespace {
 
@@ -118,14 +119,23 @@ std::u16string gbkToUtf16(std::string_view gbk, CutCharacter atEnd) {
   size_t at = 0;
   while (at < gbk.size()) {
     const auto byte = static_cast<unsigned char>(gbk[at]);
+    size_t length = 0;
+    char16_t privateUse = 0;
     if (!isAscii(byte)) {
-      const size_t length = characterLength(gbk, at);
-      if (length > 0) {
+      length = characterLength(gbk, at);
+      if (length == 2) privateUse = privateUseOfPair(byte, static_cast<unsigned char>(gbk[at + 1]));
+      if (length > 0 && privateUse == 0) {
         at += length;
         continue;
       }
     }
     appendRun(table, gbk.substr(runStart, at - runStart), &out);
+    if (privateUse != 0) {
+      out.push_back(privateUse);
+      at += length;
+      runStart = at;
+      continue;
+    }
     if (isAscii(byte)) {
       out.push_back(byte);
     } else if (!(atEnd == CutCharacter::kDrop && at + 1 == gbk.size() && isLeadByte(byte))) {
@@ -170,9 +180,15 @@ std::string utf16ToGbk(std::u16string_view text) {
   CodePage936 table;
   size_t runStart = 0;
   for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] >= 0x80) continue;
+    const char16_t unit = text[at];
+    if (unit >= 0x80 && !isPrivateUse(unit)) continue;
     appendUtf16Run(table, text.substr(runStart, at - runStart), &out);
-    out.push_back(static_cast<char>(text[at]));
+    if (isPrivateUse(unit)) {
+      const std::string pair = pairOfPrivateUse(unit);
+      out += pair.empty() ? "?" : pair;
+    } else {
+      out.push_back(static_cast<char>(unit));
+    }
     runStart = at + 1;
   }
   appendUtf16Run(table, text.substr(runStart), &out);

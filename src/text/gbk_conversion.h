@@ -11,9 +11,10 @@
 enum class CutCharacter { kDrop, kReplace };
 
 // GBK to UTF-16. ASCII stays, 0x80 is the euro sign, a lead byte 0x81..0xFE with a trail
-// byte 0x40..0x7E or 0x80..0xFE is one character. Every other byte, and a pair that code
-// page 936 leaves unassigned, becomes U+FFFD; a byte that is not a trail byte is read again
-// on its own, so "\xC4 " gives U+FFFD and a space.
+// byte 0x40..0x7E or 0x80..0xFE is one character; a pair that GBK leaves without a character
+// of its own is the private-use character that Windows gives it (gbk_private_use.h), on
+// every platform. Every other byte becomes U+FFFD; a byte that is not a trail byte is read
+// again on its own, so "\xC4 " gives U+FFFD and a space.
 //   gbkToUtf16("\xC4\xEA", CutCharacter::kDrop) == u"年"
 std::u16string gbkToUtf16(std::string_view gbk, CutCharacter atEnd);
 
@@ -26,7 +27,8 @@ std::string gbkToUtf8(std::string_view gbk, CutCharacter atEnd);
 //   endsInCutCharacter("2017\xC4") == true, endsInCutCharacter("\xC4\xC4") == false
 bool endsInCutCharacter(std::string_view gbk);
 
-// UTF-16 to GBK. A character that GBK lacks, and a lone surrogate, becomes "?".
+// UTF-16 to GBK. A private-use character goes back to its pair; a character that GBK lacks,
+// and a lone surrogate, becomes "?".
 std::string utf16ToGbk(std::u16string_view text);
 
 // UTF-8 to GBK. A character that GBK lacks, and each byte that is not part of a well-formed
