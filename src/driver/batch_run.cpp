@@ -14,6 +14,7 @@
 #include "fetch/stock_url.h"
 #include "text/code_list.h"
 #include "text/console.h"
+#include "text/path_text.h"
 #include "text/pause.h"
 #include "text/text_file.h"
 
@@ -32,7 +33,7 @@ bool isUsableInFileName(std::string_view code) {
 }
 
 std::string pageFileOf(const Settings& settings, const std::string& code) {
-  return settings.pageFilePrefix + code + std::string(kPageFileSuffix);
+  return settings.pageFilePrefix + pathFromGbk(code) + std::string(kPageFileSuffix);
 }
 
 // The downloads of the run, one per code that can name a page file, in list order.
@@ -70,11 +71,11 @@ std::string decodePage(const std::string& code, const std::vector<std::string>& 
 void writeExportFiles(const Settings& settings, const std::vector<CodedRecord>& records) {
   if (!settings.recordsFilePath.empty() &&
       !writeRecordsFile(settings.recordsFilePath, records, settings.exportEncoding)) {
-    consoleLine(std::string(kCannotWriteMessage) + settings.recordsFilePath);
+    consoleLine(std::string(kCannotWriteMessage) + displayPath(settings.recordsFilePath));
   }
   if (!settings.consensusFilePath.empty() &&
       !writeConsensusFile(settings.consensusFilePath, records, settings.exportEncoding)) {
-    consoleLine(std::string(kCannotWriteMessage) + settings.consensusFilePath);
+    consoleLine(std::string(kCannotWriteMessage) + displayPath(settings.consensusFilePath));
   }
 }
 
@@ -115,11 +116,11 @@ void runBatch(const Settings& settings) {
     }
     const std::vector<std::string> pageLines = readTextLines(pageFile);
     if (pageLines.empty()) {
-      consoleLine(std::string(kSkippedPageMessage) + pageFile);
+      consoleLine(std::string(kSkippedPageMessage) + displayPath(pageFile));
       continue;
     }
     const std::string codeLines = decodePage(code, pageLines, exporting ? &runRecords : nullptr);
-    consoleWrite(pageFile + "\n" + codeLines);
+    consoleWrite(displayPath(pageFile) + "\n" + codeLines);
     consoleLine("");
     runLines += codeLines;
   }

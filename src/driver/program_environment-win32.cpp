@@ -3,7 +3,7 @@
 #include <string>
 
 #include "driver/program_environment.h"
-#include "text/gbk_conversion.h"
+#include "text/path_text.h"
 
 // The process's own environment, in UTF-16, not the C runtime's copy in the ANSI code page.
 const char* ProgramEnvironment::lookup(const char* name) {
@@ -22,6 +22,6 @@ const char* ProgramEnvironment::lookup(const char* name) {
     value.resize(length);  // the size it needs, its terminating NUL included
   }
   std::string& kept = values_[name];
-  kept = utf16ToGbk(std::u16string(value.begin(), value.end()));
+  kept = pathFromUtf16(std::u16string(value.begin(), value.end()));
   return kept.c_str();
 }

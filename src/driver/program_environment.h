@@ -1,6 +1,6 @@
-// The environment variables the settings come from, as GBK text like every other text of
-// the program. On Windows they are read in UTF-16, so that a folder named in Chinese arrives
-// whole whatever the ANSI code page of the machine is.
+// The environment variables the settings come from, in the program's form of paths
+// (text/path_text.h): on Windows they are read in UTF-16 and kept in UTF-8, so that a folder
+// named in any characters arrives whole whatever the ANSI code page of the machine is.
 #pragma once
 
 #include <map>

@@ -34,3 +34,14 @@ std::string utf16ToGbk(std::u16string_view text);
 // UTF-8 to GBK. A character that GBK lacks, and each byte that is not part of a well-formed
 // UTF-8 sequence, becomes "?".
 std::string utf8ToGbk(std::string_view utf8);
+
+// UTF-16 to UTF-8. A lone surrogate, which a Windows file name may hold, is written in its
+// three-byte form (as WTF-8 writes it), so that the name converts back whole.
+std::string utf16ToUtf8(std::u16string_view text);
+
+// UTF-8 to UTF-16, taking back all that utf16ToUtf8 writes, the three-byte form of a lone
+// surrogate too. Each byte that is not part of such a sequence becomes U+FFFD.
+std::u16string utf8ToUtf16(std::string_view utf8);
+
+// True when the bytes are well-formed UTF-8; ASCII alone is.
+bool isUtf8(std::string_view bytes);

@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "text/gbk_conversion.h"
+#include "text/path_text.h"
 #include "text/text_file.h"
 
 namespace {
@@ -11,9 +11,10 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kMaxChunk = 1u << 20;
 
-// Paths are GBK, whatever the ANSI code page of this Windows is: the wide functions take them.
+// Paths are UTF-8 inside the program, whatever the ANSI code page of this Windows is: the
+// wide functions take every character of them.
 std::wstring widePath(const std::string& path) {
-  const std::u16string wide = gbkToUtf16(path, CutCharacter::kReplace);
+  const std::u16string wide = pathToUtf16(path);
   return std::wstring(wide.begin(), wide.end());
 }
 

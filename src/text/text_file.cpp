@@ -1,6 +1,7 @@
 #include "text/text_file.h"
 
 #include "text/console.h"
+#include "text/path_text.h"
 #include "text/pause.h"
 #include "text/string_helpers.h"
 
@@ -42,10 +43,11 @@ std::string toCrLf(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> readFileOrReport(const std::string& path) {
+std::optional<std::string> readFileOrReport(const std::string& path, std::string_view advice) {
   std::string bytes;
   if (readFileBytes(path, &bytes)) return bytes;
-  consoleLine(std::string(kCannotOpenMessage) + path);
+  consoleLine(std::string(kCannotOpenMessage) + displayPath(path));
+  if (!advice.empty()) consoleLine(advice);
   pauseForKey();
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 // Text files as the program stores them: opened in binary, with CR LF read as LF and LF
-// written as CR LF, every other byte kept. Pages are cut into note items here too.
+// written as CR LF, every other byte kept. Pages are cut into note items here too. Every path
+// is in the form of path_text.h, and printed as displayPath shows it.
 #pragma once
 
 #include <optional>
@@ -12,8 +13,10 @@
 std::vector<std::string> readTextLines(const std::string& path);
 
 // The whole file in binary, as readTextLines reads it. A file that cannot be opened or read
-// prints "未能打开拟读入的文本文件: " and the path, waits for a key and gives nothing.
-std::optional<std::string> readFileOrReport(const std::string& path);
+// prints "未能打开拟读入的文本文件: " and the path, then the advice as a line of its own when
+// there is one, waits for a key and gives nothing.
+std::optional<std::string> readFileOrReport(const std::string& path,
+                                            std::string_view advice = {});
 
 // The trimmed, non-empty lines of a text, with each CR LF read as LF.
 std::vector<std::string> trimmedLines(std::string_view bytes);

@@ -17,6 +17,7 @@
 #include "support/loopback_server.h"
 #include "support/program_run.h"
 #include "text/gbk_conversion.h"
+#include "text/path_text.h"
 #include "text/text_file.h"
 
 namespace {
@@ -234,15 +235,16 @@ TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
                                                "/stock/main.asp?StockCode=000002&Flag=7"}));
 }
 
-// Paths are GBK text on every platform. The folder's name holds a character whose second byte
-// is 0x5C, the byte of "\\", which must not cut the path; on Windows it is found whatever the
-// ANSI code page of the machine is.
+// The folder's name holds a character whose second GBK byte is 0x5C, the byte of "\\", which
+// must not cut the path; on Windows it is found whatever the ANSI code page of the machine is.
 TEST_F(BatchRun, FindsTheListAndThePagesInAFolderNamedInChinese) {
-  const std::string chineseFolder = folder_.file("誠信股票");
-  ASSERT_EQ(std::string_view(chineseFolder).substr(chineseFolder.size() - 8, 2), "\xD5\x5C");
+  const std::string chineseName = "誠信股票";
+  ASSERT_EQ(chineseName.substr(0, 2), "\xD5\x5C");
+  const std::string chineseFolder = folder_.file(pathFromGbk(chineseName));
   ASSERT_TRUE(std::filesystem::create_directory(nativePath(chineseFolder)));
-  const std::string codeList = chineseFolder + "/代码.txt";
+  const std::string codeList = chineseFolder + "/" + pathFromGbk("代码.txt");
   const std::string prefix = chineseFolder + "/stk";
+  const std::string shownPrefix = displayPath(prefix);
   writeBytes(codeList, "600000\r\n000002\r\n");
   writeBytes(prefix + "000002.txt", page({kAcceptedNote}));
   LoopbackServer server([](const std::string& head) {
@@ -258,8 +260,8 @@ TEST_F(BatchRun, FindsTheListAndThePagesInAFolderNamedInChinese) {
   const std::string accepted600000 = "600000" + kAcceptedFields;
   const std::string accepted000002 = "000002" + kAcceptedFields;
   const std::string want = "http://" + server.host() + "/stock/main.asp?StockCode=600000&Flag=7" +
-                           "抓取成功!\n" + prefix + "600000.txt\n" + accepted600000 + "\n" +
-                           "error http status 404\n" + prefix + "000002.txt\n" + accepted000002 +
+                           "抓取成功!\n" + shownPrefix + "600000.txt\n" + accepted600000 + "\n" +
+                           "error http status 404\n" + shownPrefix + "000002.txt\n" + accepted000002 +
                            "\n" + kPause + accepted600000 + accepted000002 + "\n";
   EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
                                                 << gbkToUtf8(done.output) << "\nwant:\n"

@@ -8,14 +8,15 @@
 #include <thread>
 
 #include "support/program_run.h"
-#include "text/gbk_conversion.h"
+#include "text/path_text.h"
 #include "text/text_file.h"
 
 namespace {
 
-std::wstring wide(std::string_view gbk) {
-  const std::u16string text = gbkToUtf16(gbk, CutCharacter::kReplace);
-  return std::wstring(text.begin(), text.end());
+// Paths and settings are UTF-8 inside the program, as they are here.
+std::wstring wide(std::string_view text) {
+  const std::u16string utf16 = pathToUtf16(text);
+  return std::wstring(utf16.begin(), utf16.end());
 }
 
 bool sameName(std::wstring_view entry, std::wstring_view name) {
@@ -44,7 +45,7 @@ std::wstring environmentBlock(const std::map<std::string, std::string>& environm
 }
 
 // epsharvest.exe is built beside the test program.
-std::wstring programPath() {
+std::wstring builtProgramPath() {
   std::wstring path(MAX_PATH, L'\0');
   DWORD length = 0;
   while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
@@ -70,9 +71,10 @@ void closeAll(std::initializer_list<HANDLE> handles) {
 }  // namespace
 
 ProgramRun runProgram(const std::string& workingFolder,
-                      const std::map<std::string, std::string>& environment, OutputTo outputTo) {
+                      const std::map<std::string, std::string>& environment,
+                      const ProgramStart& start) {
   ProgramRun run;
-  if (outputTo == OutputTo::kTerminal) {
+  if (start.inputOnTerminal || start.outputOnTerminal || start.errorsOnTerminal) {
     run.errors = "no pseudo-terminal for the Windows program";
     return run;
   }
@@ -94,7 +96,7 @@ ProgramRun runProgram(const std::string& workingFolder,
   startup.hStdInput = input;
   startup.hStdOutput = outWrite;
   startup.hStdError = errWrite;
-  const std::wstring program = programPath();
+  const std::wstring program = wide(start.program.empty() ? builtProgram() : start.program);
   std::wstring commandLine = L"\"" + program + L"\"";
   std::wstring block = environmentBlock(environment);
   const std::wstring folder = wide(workingFolder);
@@ -131,7 +133,9 @@ TemporaryFolder::TemporaryFolder() {
     const std::filesystem::path candidate =
         base / ("epsharvest-" + std::to_string(seed + attempt * 7919ull));
     std::error_code error;
-    if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+    if (std::filesystem::create_directory(candidate, error)) {
+      path_ = pathFromUtf16(candidate.u16string());
+    }
   }
 }
 
@@ -141,4 +145,9 @@ bool readOnlyFoldersRefuseFiles() { return false; }
 
 bool hasPseudoTerminals() { return false; }
 
-std::filesystem::path nativePath(const std::string& gbkPath) { return wide(gbkPath); }
+std::filesystem::path nativePath(const std::string& path) { return wide(path); }
+
+std::string builtProgram() {
+  const std::wstring path = builtProgramPath();
+  return pathFromUtf16(std::u16string(path.begin(), path.end()));
+}

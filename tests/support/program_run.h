@@ -1,7 +1,8 @@
 // Runs the built epsharvest program the way a user would, for end-to-end tests: in a given
-// working folder, with standard input empty (/dev/null, NUL on Windows) and the given
-// environment settings, its standard output going into a pipe or to a terminal. The Windows
-// test program runs epsharvest.exe from its own folder.
+// working folder, with standard input empty (/dev/null, NUL on Windows) or a terminal and
+// the given environment settings, its standard output going into a pipe or to a terminal.
+// The Windows test program runs epsharvest.exe from its own folder. Paths, and the values of
+// the environment, are in the program's own form of paths (text/path_text.h).
 #pragma once
 
 #include <filesystem>
@@ -11,7 +12,7 @@
 
 struct ProgramRun {
   std::string output;  // standard output, byte for byte
-  std::string errors;  // standard error, which the program never writes to
+  std::string errors;  // standard error, where only a prompt may go
   int exitStatus = -1;
   long peakResidentKilobytes = 0;  // the most memory the program held in RAM at once
 };
@@ -31,6 +32,25 @@ bool hasPseudoTerminals();
 ProgramRun runProgram(const std::string& workingFolder,
                       const std::map<std::string, std::string>& environment,
                       OutputTo outputTo = OutputTo::kPipe);
+
+// How a program is started, beyond its folder and its environment.
+struct ProgramStart {
+  std::string program;  // the program file; empty: the built epsharvest
+  // The standard streams that are one pseudo-terminal (raw: the bytes pass untouched); the
+  // others are pipes, and input is empty. A terminal that shows both output and errors gives
+  // what it showed as the run's output.
+  bool inputOnTerminal = false;
+  bool outputOnTerminal = false;
+  bool errorsOnTerminal = false;
+  std::string keys;  // typed at the terminal before the program starts
+};
+
+ProgramRun runProgram(const std::string& workingFolder,
+                      const std::map<std::string, std::string>& environment,
+                      const ProgramStart& start);
+
+// The built program, which runProgram starts unless told otherwise.
+std::string builtProgram();
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class TemporaryFolder {
@@ -54,9 +74,9 @@ std::string programLineEnds(std::string_view text);
 // Windows, where the read-only mark of a folder does not stop anyone.
 bool readOnlyFoldersRefuseFiles();
 
-// A GBK path as the file functions of the platform take it: the bytes themselves on Linux,
-// the characters in UTF-16 on Windows.
-std::filesystem::path nativePath(const std::string& gbkPath);
+// A path as the file functions of the standard library take it: the bytes themselves on
+// Linux, the characters in UTF-16 on Windows.
+std::filesystem::path nativePath(const std::string& path);
 
 // Writes bytes to a file as they are (no line-end translation).
 void writeBytes(const std::string& path, std::string_view bytes);

@@ -1,0 +1,22 @@
+#include "text/gbk_conversion.h"
+#include "text/path_text.h"
+
+std::string pathFromGbk(std::string_view gbk) { return std::string(gbk); }
+
+// Names are bytes here: a user's own folders are most often UTF-8, the program's own texts
+// GBK, which is seldom well-formed UTF-8.
+std::string displayPath(std::string_view path) {
+  return isUtf8(path) ? utf8ToGbk(path) : std::string(path);
+}
+
+bool isRelativePath(std::string_view path) { return !path.empty() && path[0] != '/'; }
+
+std::string folderOfPath(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? "" : std::string(path.substr(0, slash + 1));
+}
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  return std::string(folder) + (folder.back() == '/' ? "" : "/") + std::string(name);
+}
