@@ -25,6 +25,9 @@ constexpr std::string_view kPageFileSuffix = ".txt";
 constexpr std::string_view kSkippedPageMessage = "已跳过未能下载的文件:";
 constexpr std::string_view kUnusableCodeMessage = "已跳过不能用作文件名的股票代码:";
 constexpr std::string_view kCannotWriteMessage = "未能写入文件: ";
+constexpr std::string_view kNoHostLine = "未设置服务器地址 (EPSHARVEST_HOST)，只读取已保存的页面";
+constexpr std::string_view kSettingsFileAdvice =
+    "可在程序所在文件夹的 epsharvest.ini 中设置 EPSHARVEST_CODES 等";
 
 // A code is put into the page file's name; one holding a path separator or a NUL would
 // name a file elsewhere than beside the other page files.
@@ -82,8 +85,11 @@ void writeExportFiles(const Settings& settings, const std::vector<CodedRecord>& 
 }  // namespace
 
 void runBatch(const Settings& settings) {
-  const std::vector<std::string> codes = readCodeList(settings.codeListPath);
+  // A user who has not found the settings file yet learns where the settings go.
+  const std::vector<std::string> codes =
+      readCodeList(settings.codeListPath, settings.settingsFile.empty() ? kSettingsFileAdvice : "");
   if (codes.empty()) return;
+  if (settings.host.empty()) consoleLine(kNoHostLine);
 
   // With one job each page is downloaded just before it is read. With more, the downloads
   // run ahead on their own threads, but each one's line is printed here, in its code's place.

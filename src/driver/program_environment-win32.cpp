@@ -25,3 +25,16 @@ const char* ProgramEnvironment::lookup(const char* name) {
   kept = pathFromUtf16(std::u16string(value.begin(), value.end()));
   return kept.c_str();
 }
+
+std::string programFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return "";
+    if (length < path.size()) {
+      path.resize(length);
+      return folderOfPath(pathFromUtf16(std::u16string(path.begin(), path.end())));
+    }
+    path.resize(path.size() * 2);  // the name was cut to fit
+  }
+}

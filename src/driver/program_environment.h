@@ -15,3 +15,8 @@ class ProgramEnvironment {
  private:
   std::map<std::string, std::string> values_;  // the converted values handed out
 };
+
+// The folder of the program's own file, with its separator at the end (GetModuleFileNameW on
+// Windows, /proc/self/exe on Linux), wherever the program was started from; empty when it
+// cannot be told.
+std::string programFolder();

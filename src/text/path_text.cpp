@@ -1,5 +1,6 @@
-#include "text/gbk_conversion.h"
 #include "text/path_text.h"
+
+#include "text/gbk_conversion.h"
 
 std::string pathFromUtf16(std::u16string_view name) { return utf16ToUtf8(name); }
 

@@ -11,8 +11,7 @@ constexpr std::string_view kPausePrompt = "请按任意键继续. . .";
 }  // namespace
 
 void pauseForKey() {
-  consoleWrite(kPausePrompt);
-  consoleFlush();
+  consolePrompt(kPausePrompt);
   waitForKey();
-  consoleLine("");
+  consolePromptEnd();
 }

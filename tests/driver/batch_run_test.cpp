@@ -27,6 +27,8 @@ using namespace std::string_literals;
 const std::string kSeparatorLine = "────────────────────";
 const std::string kPause = "请按任意键继续. . .\n";
 const std::string kNoServer = "error open url\n";
+const std::string kNoHost = "未设置服务器地址 (EPSHARVEST_HOST)，只读取已保存的页面\n";
+const std::string kSettingsAdvice = "可在程序所在文件夹的 epsharvest.ini 中设置 EPSHARVEST_CODES 等\n";
 
 const std::string kAcceptedNote =
     "1.业内点评】【2017-09-30】【出处】甲乙证券丙丁科技(600000)2017年三季报点评:Q3业绩持续超预期，"
@@ -94,7 +96,7 @@ TEST_F(BatchRun, PrintsEachCodesBlockThenAllAcceptedLinesAfterThePause) {
   const std::string accepted = "600000" + kAcceptedFields;
   const std::string block600000 = kNoServer + "非研报类出处跳过!\n" + kNoEpsMessage + "\n" +
                                   pageFile("600000") + "\n" + accepted + "\n";
-  expectOutput(block600000 + kNoServer + pageFile("000002") + "\n\n" + kNoServer +
+  expectOutput(kNoHost + block600000 + kNoServer + pageFile("000002") + "\n\n" + kNoServer +
                "未能打开拟读入的文本文件: " +
                pageFile("300001") + "\n" + kPause + "已跳过未能下载的文件:" + pageFile("300001") +
                "\n" + block600000 + kPause + accepted + accepted + "\n");
@@ -106,20 +108,22 @@ TEST_F(BatchRun, AnEmptyCodeListEndsTheRunSilently) {
 }
 
 TEST_F(BatchRun, AMissingCodeListIsReportedOnce) {
-  expectOutput("未能打开拟读入的文本文件: " + folder_.file("codes.txt") + "\n" + kPause);
+  expectOutput("未能打开拟读入的文本文件: " + folder_.file("codes.txt") + "\n" + kSettingsAdvice +
+               kPause);
 }
 
 TEST_F(BatchRun, WhenEveryNoteIsRejectedTheFinalPrintIsOneEmptyLine) {
   writeCodes("600000\n");
   writePage("600000", page({kWebNote}));
-  expectOutput(kNoServer + "非研报类出处跳过!\n" + pageFile("600000") + "\n\n" + kPause + "\n");
+  expectOutput(kNoHost + kNoServer + "非研报类出处跳过!\n" + pageFile("600000") + "\n\n" + kPause +
+               "\n");
 }
 
 TEST_F(BatchRun, ACodeThatWouldNameAFileElsewhereIsSkipped) {
   writeCodes("../600000\n600000\n");
   writePage("600000", page({kAcceptedNote}));
   const std::string accepted = "600000" + kAcceptedFields;
-  expectOutput("已跳过不能用作文件名的股票代码:../600000\n" + kNoServer + pageFile("600000") + "\n" + accepted +
+  expectOutput(kNoHost + "已跳过不能用作文件名的股票代码:../600000\n" + kNoServer + pageFile("600000") + "\n" + accepted +
                "\n" + kPause + accepted + "\n");
 }
 
@@ -128,8 +132,8 @@ TEST_F(BatchRun, ACodeThatWouldNameAFileElsewhereIsSkipped) {
 TEST_F(BatchRun, ACodeListSavedAsUnicodeGivesTheRunOfThePlainList) {
   writePage("600000", page({kAcceptedNote}));
   const std::string accepted = "600000" + kAcceptedFields;
-  const std::string want = kNoServer + pageFile("600000") + "\n" + accepted + "\n" + kPause +
-                           accepted + "\n";
+  const std::string want = kNoHost + kNoServer + pageFile("600000") + "\n" + accepted + "\n" +
+                           kPause + accepted + "\n";
   std::string utf16le = "\xFF\xFE";
   for (const char c : "600000\r\n"s) utf16le += std::string{c, '\0'};
   const std::pair<std::string, std::string> lists[] = {{"utf-8", "\xEF\xBB\xBF" "600000\r\n"},
@@ -150,7 +154,7 @@ TEST_F(BatchRun, ATerminalOfAUtf8LocaleShowsTheRunInUtf8) {
                              kNoEpsNote + "\n" + kSeparatorLine + "\xC4\n</html>\n"));
   const std::string accepted = "600000" + kAcceptedFields;
   const std::string noEpsMessage = kNoEpsMessage.substr(0, kNoEpsMessage.size() - 1) + "\xC4\n";
-  const std::string gbk = kNoServer + noEpsMessage + "\n" + pageFile("600000") + "\n" + accepted +
+  const std::string gbk = kNoHost + kNoServer + noEpsMessage + "\n" + pageFile("600000") + "\n" + accepted +
                           "\n" + kPause + accepted + "\n";
   const std::string utf8 = gbkToUtf8(gbk, CutCharacter::kReplace);
   struct Case {

@@ -30,8 +30,8 @@ TEST(GbkPrivateUse, AgreesWithThePlatformsTableForEveryPair) {
       if (trail == 0x7F) continue;
       const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
       SCOPED_TRACE(hex(pair));
-      const char16_t privateUse = privateUseOfPair(static_cast<unsigned char>(lead),
-                                                   static_cast<unsigned char>(trail));
+      const char16_t privateUse =
+          privateUseOfPair(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
       mapped += privateUse != 0;
       std::u16string fromTable;
       if (!table.appendAsUtf16(pair, &fromTable)) {
@@ -64,9 +64,9 @@ TEST(GbkPrivateUse, EveryMappedCharacterGoesBackToItsPair) {
     if (pair.empty()) continue;
     ++withPair;
     ASSERT_EQ(pair.size(), 2u);
-    EXPECT_EQ(privateUseOfPair(static_cast<unsigned char>(pair[0]),
-                               static_cast<unsigned char>(pair[1])),
-              character);
+    EXPECT_EQ(
+        privateUseOfPair(static_cast<unsigned char>(pair[0]), static_cast<unsigned char>(pair[1])),
+        character);
   }
   EXPECT_EQ(withPair, 1894 + 255);
   EXPECT_FALSE(isPrivateUse(0xDFFF));

@@ -71,11 +71,11 @@ TEST(PathParts, RelativePathsFoldersAndJoins) {
     bool relativeOnWindows;
   };
   const Case cases[] = {
-      {"ab.txt", true, true},          {"sub/ab.txt", true, true},
-      {"./ab.txt", true, true},        {"/tmp/ab.txt", false, false},
-      {"\\stk", true, false},          {"\\\\server\\share\\ab.txt", true, false},
-      {"c:/ab.txt", true, false},      {"C:\\ab.txt", true, false},
-      {"c:ab.txt", true, false},       {"\xD2\xB3\xC3\xE6/stk", true, true},
+      {"ab.txt", true, true},     {"sub/ab.txt", true, true},
+      {"./ab.txt", true, true},   {"/tmp/ab.txt", false, false},
+      {"\\stk", true, false},     {"\\\\server\\share\\ab.txt", true, false},
+      {"c:/ab.txt", true, false}, {"C:\\ab.txt", true, false},
+      {"c:ab.txt", true, false},  {"\xD2\xB3\xC3\xE6/stk", true, true},
       {"", false, false},
   };
   for (const Case& c : cases) {
