@@ -20,8 +20,9 @@ std::string pathFromUtf16(std::u16string_view name);
 // The path in UTF-16, for the wide file functions of Windows.
 std::u16string pathToUtf16(std::string_view path);
 
-// The path as the console prints it: GBK, with "?" for each character GBK lacks. On Linux a
-// path that is well-formed UTF-8 is read as UTF-8, any other as GBK bytes, which stay.
+// The path as the console prints it: GBK, with "?" for each character GBK lacks. On Linux
+// each name between slashes that is well-formed UTF-8 is read as UTF-8, any other as GBK
+// bytes, which stay.
 //   displayPath(u8"C:\\Bj\u00F6rn\\ab.txt") == "C:\\Bj?rn\\ab.txt"
 std::string displayPath(std::string_view path);
 

@@ -181,6 +181,49 @@ TEST_F(BatchRun, ATerminalOfAUtf8LocaleShowsTheRunInUtf8) {
   EXPECT_NE(utf8.find(std::string(cutNoteEnd.begin(), cutNoteEnd.end())), std::string::npos);
 }
 
+// "epsharvest > out.txt" typed at a terminal: the prompt goes into the file as ever, and also
+// to the terminal through standard error, so the user sees what the program waits for. Only
+// then: a terminal that shows the output, or input that is not typed, gets nothing more.
+TEST_F(BatchRun, ThePromptAlsoShowsOnTheTerminalWhenOutputIsRedirected) {
+  if (!hasPseudoTerminals()) GTEST_SKIP() << "a console window is not a stream to read back";
+  writeCodes("600000\n");
+  writePage("600000", page({kAcceptedNote}));
+  const std::string accepted = "600000" + kAcceptedFields;
+  const std::string gbk = kNoHost + kNoServer + pageFile("600000") + "\n" + accepted + "\n" +
+                          kPause + accepted + "\n";
+  struct Case {
+    std::string name;
+    std::string lang;
+    ProgramStart start;
+    std::string wantOutput;
+    std::string wantErrors;
+  };
+  const Case cases[] = {
+      {"output redirected, utf-8 terminal", "C.UTF-8", {"", true, false, true, " "}, gbk,
+       gbkToUtf8(kPause, CutCharacter::kReplace)},
+      {"output redirected, terminal of another character set", "C", {"", true, false, true, " "},
+       gbk, kPause},
+      {"all on the terminal: the prompt once", "C.UTF-8", {"", true, true, true, " "},
+       gbkToUtf8(gbk, CutCharacter::kReplace), ""},
+      {"input not from the terminal", "C.UTF-8", {"", false, false, true, ""}, gbk, ""},
+      {"errors not to the terminal", "C.UTF-8", {"", true, false, false, " "}, gbk, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun done =
+        runProgram(folder_.path(),
+                   {{"EPSHARVEST_CODES", folder_.file("codes.txt")},
+                    {"EPSHARVEST_PAGES", folder_.file("stk")},
+                    {"LANG", c.lang},
+                    {"LC_ALL", ""},
+                    {"LC_CTYPE", ""}},
+                   c.start);
+    EXPECT_EQ(done.exitStatus, 0);
+    EXPECT_EQ(done.output, c.wantOutput) << "got:\n" << gbkToUtf8(done.output);
+    EXPECT_EQ(done.errors, c.wantErrors) << "got:\n" << gbkToUtf8(done.errors);
+  }
+}
+
 TEST_F(BatchRun, BadBytesInAPageDoNotStopTheRun) {
   std::string junk = std::string("\0\xFF\r\x81", 4) + kSeparatorLine + "\xC4";
   for (int i = 0; i < 2000; ++i) junk += "【2017-01-01】【出处】(((" + kSeparatorLine + "\r\r\n";

@@ -147,4 +147,6 @@ bool hasPseudoTerminals() { return true; }
 
 std::filesystem::path nativePath(const std::string& path) { return path; }
 
+std::string pathOf(const std::filesystem::path& native) { return native.native(); }
+
 std::string builtProgram() { return EPSHARVEST_BINARY; }

@@ -133,9 +133,7 @@ TemporaryFolder::TemporaryFolder() {
     const std::filesystem::path candidate =
         base / ("epsharvest-" + std::to_string(seed + attempt * 7919ull));
     std::error_code error;
-    if (std::filesystem::create_directory(candidate, error)) {
-      path_ = pathFromUtf16(candidate.u16string());
-    }
+    if (std::filesystem::create_directory(candidate, error)) path_ = pathOf(candidate);
   }
 }
 
@@ -146,6 +144,10 @@ bool readOnlyFoldersRefuseFiles() { return false; }
 bool hasPseudoTerminals() { return false; }
 
 std::filesystem::path nativePath(const std::string& path) { return wide(path); }
+
+std::string pathOf(const std::filesystem::path& native) {
+  return pathFromUtf16(native.u16string());
+}
 
 std::string builtProgram() {
   const std::wstring path = builtProgramPath();

@@ -78,6 +78,9 @@ bool readOnlyFoldersRefuseFiles();
 // Linux, the characters in UTF-16 on Windows.
 std::filesystem::path nativePath(const std::string& path);
 
+// The standard library's path as a path of the program's: nativePath the other way round.
+std::string pathOf(const std::filesystem::path& native);
+
 // Writes bytes to a file as they are (no line-end translation).
 void writeBytes(const std::string& path, std::string_view bytes);
 

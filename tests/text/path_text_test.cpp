@@ -47,11 +47,21 @@ TEST(DisplayPath, ShowsWhatGbkLacksAsQuestionMarks) {
       {"a korean name", u8"/home/\uAE40\uBBFC\uC900/stk", "/home/\?\?\?/stk"},
       {"an emoji", u8"d:/\U0001F600/stk600000.txt", "d:/?/stk600000.txt"},
       {"chinese and pinyin GBK has", u8"/\u80A1\u7968/l\u00FC", "/\xB9\xC9\xC6\xB1/l\xA8\xB9"},
+      {"slashes at the ends", u8"/Bj\u00F6rn/", "/Bj?rn/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(displayPath(utf8(c.path)), c.want);
   }
+}
+
+// The program's folder in UTF-8 with the pages of a settings file saved in GBK: each name as
+// it was written.
+TEST(DisplayPath, OnLinuxReadsEachNameOnItsOwn) {
+  if (kWindows) GTEST_SKIP() << "a Windows path is UTF-8 throughout";
+  EXPECT_EQ(displayPath(utf8(u8"/opt/Bj\u00F6rn/") + "\xD2\xB3\xC3\xE6/stk"),
+            "/opt/Bj?rn/\xD2\xB3\xC3\xE6/stk");
+  EXPECT_EQ(displayPath("/\xFF/" + utf8(u8"\u00F6")), "/\xFF/?");
 }
 
 TEST(PathFromUtf16, KeepsEveryCharacterAndComesBackWhole) {
