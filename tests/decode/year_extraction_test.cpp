@@ -28,7 +28,7 @@ TEST(GetYear, ReadsTheFirstYearOfTheWindow) {
       {"预计201-2019年EPS为0.77/1.03元", 0, ""},
       {"给予25倍2017-2019年EPS为0.77/1.03/1.38元", 4, ""},
       {"共16家2017-2019年EPS为0.77/1.03/1.38元", 2, "2016"},
-      // A date the normalisation turned into a range: 2017, 10, 30 give 2017, 2010, 2030.
+      // The numbers of a date: 2017, 10, 30 give 2017, 2010, 2030.
       {"【2017-10年-30】【出处】甲乙证券丙丁科技2017年三季报点评", 0, ""},
       // The window is 16 bytes: a second number beyond it does not count.
       {"预计2017年营业收入增长为主-2019年", 0, ""},
