@@ -38,9 +38,11 @@ bool isFirstYear(std::string_view text) {
          text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// A figure as the EPS step takes it: one or two digits, a point, and any digits.
+// A figure as the EPS step takes it: an optional minus sign, one or two digits, a point, and
+// any digits.
 bool isFigureOrEmpty(std::string_view text) {
   if (text.empty()) return true;
+  if (text.front() == '-') text.remove_prefix(1);
   const size_t point = text.find('.');
   return point >= 1 && point <= 2 &&
          text.find_first_not_of("0123456789.") == std::string_view::npos &&
