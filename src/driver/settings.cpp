@@ -47,6 +47,7 @@ Settings readSettings(const EnvironmentLookup& lookup, const ProxyLookup& proxyL
   settings.recordsFilePath = valueOr(lookup, "EPSHARVEST_CSV", "");
   settings.consensusFilePath = valueOr(lookup, "EPSHARVEST_CONSENSUS", "");
   settings.exportEncoding = encodingFrom(lookup("EPSHARVEST_CSV_ENCODING"));
+  settings.workbookPath = valueOr(lookup, "EPSHARVEST_XLSX", "");
   if (!hasProxyVariable(lookup)) settings.systemProxy = proxyLookup();
   return settings;
 }
