@@ -63,6 +63,7 @@ std::string numberFormat(int decimals) {
 
 Cell textCell(std::string_view gbk) {
   Cell cell;
+  if (gbk.empty()) return cell;
   cell.kind = CellKind::kText;
   cell.text = std::string(gbk);
   return cell;

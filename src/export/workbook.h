@@ -32,7 +32,7 @@ struct Cell {
 // The most decimals a number cell shows: the longest fixed format a spreadsheet takes.
 inline constexpr int kMaxCellDecimals = 30;
 
-Cell textCell(std::string_view gbk);
+Cell textCell(std::string_view gbk);  // an empty cell for an empty text
 Cell numberCell(double value, int decimals);
 Cell dateCell(CalendarDate date);
 

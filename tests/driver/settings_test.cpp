@@ -101,12 +101,15 @@ TEST(ReadSettings, ExportFilesAreOffUnlessNamed) {
   const Settings defaults = readSettings(environmentOf({}));
   EXPECT_EQ(defaults.recordsFilePath, "");
   EXPECT_EQ(defaults.consensusFilePath, "");
+  EXPECT_EQ(defaults.workbookPath, "");
   EXPECT_EQ(defaults.exportEncoding, CsvEncoding::kUtf8WithMark);
 
   const Settings set = readSettings(environmentOf(
-      {{"EPSHARVEST_CSV", "out/eps.csv"}, {"EPSHARVEST_CONSENSUS", "out/consensus.csv"}}));
+      {{"EPSHARVEST_CSV", "out/eps.csv"}, {"EPSHARVEST_CONSENSUS", "out/consensus.csv"},
+       {"EPSHARVEST_XLSX", "out/盈利预测.xlsx"}}));
   EXPECT_EQ(set.recordsFilePath, "out/eps.csv");
   EXPECT_EQ(set.consensusFilePath, "out/consensus.csv");
+  EXPECT_EQ(set.workbookPath, "out/盈利预测.xlsx");
 }
 
 TEST(ReadSettings, OnlyGbkChangesTheExportEncoding) {
