@@ -17,4 +17,4 @@
 // says. False when it cannot be written, with *err saying why; the earlier file then stays.
 bool writeWorkbookFile(const std::string& path, const std::vector<CodedRecord>& records,
                        const std::vector<RevisionRow>* revisions, std::string* err,
-                       WorkbookMemory memory = WorkbookMemory::kOrdinary);
+                       WorkbookMemory memory = WorkbookMemory::kConstant);

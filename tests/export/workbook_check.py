@@ -27,20 +27,17 @@ MAX_COLUMN_WIDTH = 100
 PLAIN_DECIMAL = re.compile(r"-?([0-9]+)(?:\.([0-9]+))?")
 CALENDAR_DATE = re.compile(r"([0-9]+)-([0-9]+)-([0-9]+)")
 FOUR_DIGITS = re.compile(r"[0-9]{4}")
-ESCAPE_FORM = re.compile(r"_(x[0-9A-Fa-f]{4}_)")
-CONTROL = re.compile(r"[\x00-\x08\x0B-\x1F]")
+ESCAPE = re.compile(r"_x([0-9A-Fa-f]{4})_")
 
 
-def as_openpyxl_reads(text):
-    """The string openpyxl gives for a cell that a spreadsheet shows as text.
+def shown_text(value):
+    """A text cell as a spreadsheet shows it.
 
-    The file holds the text as the standard writes it (ST_Xstring): a control character as
-    _xHHHH_, and the "_" of what would read as such an escape as _x005F_. Of these openpyxl
-    undoes only the second; a spreadsheet undoes both.
+    The file holds text as the standard writes it (ST_Xstring): a control character as _xHHHH_,
+    and the "_" of what would read as such an escape as _x005F_; a spreadsheet undoes these.
+    The sheets hold their text inline, which openpyxl gives as the file holds it.
     """
-    escaped = ESCAPE_FORM.sub(r"_x005F_\1", text)
-    escaped = CONTROL.sub(lambda match: f"_x{ord(match.group(0)):04X}_", escaped)
-    return escaped.replace("x005F_", "")
+    return ESCAPE.sub(lambda match: chr(int(match.group(1), 16)), value)
 
 
 def width(text):
@@ -124,7 +121,7 @@ def check_cell(check, where, cell, want):
     if kind == "empty":
         check.expect(cell.value is None, f"{where}: {cell.value!r} where the file is empty")
     elif kind == "text":
-        check.expect(cell.data_type == "s" and cell.value == as_openpyxl_reads(want[1]),
+        check.expect(cell.data_type == "s" and shown_text(cell.value) == want[1],
                      f"{where}: {cell.value!r} ({cell.data_type}), not the text {want[1]!r}")
     elif kind == "number":
         check.expect(cell.data_type == "n" and not cell.is_date and cell.value == want[1] and
