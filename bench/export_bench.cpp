@@ -72,7 +72,8 @@ const std::vector<CodedRecord>& workbookRecords() {
     std::vector<CodedRecord> many;
     many.reserve(kWorkbookRecords);
     for (size_t i = 0; i < kWorkbookRecords; ++i) {
-      many.push_back({std::to_string(600000 + i / kNotesPerCode), decoded[i % decoded.size()].record});
+      many.push_back(
+          {std::to_string(600000 + i / kNotesPerCode), decoded[i % decoded.size()].record});
     }
     return many;
   }();

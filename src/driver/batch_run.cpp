@@ -102,8 +102,8 @@ void runBatch(const Settings& settings) {
   }
 
   // The records are kept only for the files that need them.
-  const bool exporting = !settings.recordsFilePath.empty() ||
-                         !settings.consensusFilePath.empty() || !settings.workbookPath.empty();
+  const bool exporting = !settings.recordsFilePath.empty() || !settings.consensusFilePath.empty() ||
+                         !settings.workbookPath.empty();
   std::vector<CodedRecord> runRecords;
 
   std::string runLines;

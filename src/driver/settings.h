@@ -19,7 +19,7 @@ struct Settings {
   std::string recordsFilePath;    // the run's records as CSV; empty means no file
   std::string consensusFilePath;  // the consensus per code and year as CSV; empty means none
   CsvEncoding exportEncoding = CsvEncoding::kUtf8WithMark;  // of both files
-  std::string workbookPath;       // the records and the consensus as .xlsx; empty means none
+  std::string workbookPath;  // the records and the consensus as .xlsx; empty means none
   // The user's own proxy, taken when no proxy variable is set; none means libcurl's variables.
   std::optional<ProxySetting> systemProxy;
 };
@@ -31,9 +31,9 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 // EPSHARVEST_CODES ("c:/ab.txt"), EPSHARVEST_PAGES ("c:/stk"), EPSHARVEST_HOST (the
 // host the program was built with, usually none), EPSHARVEST_JOBS (4), EPSHARVEST_RETRIES
 // (2), EPSHARVEST_CSV, EPSHARVEST_CONSENSUS and EPSHARVEST_XLSX (no file),
-// EPSHARVEST_CSV_ENCODING (UTF-8 with a byte-order mark). A jobs value that is not a plain decimal count from 1 to 64 counts as
-// 4; a retries value that is not one from 0 to 5 counts as 2; an encoding other than "gbk"
-// counts as the default. When none of libcurl's proxy variables is set, the user's proxy
-// setting comes from proxyLookup.
+// EPSHARVEST_CSV_ENCODING (UTF-8 with a byte-order mark). A jobs value that is not a plain
+// decimal count from 1 to 64 counts as 4; a retries value that is not one from 0 to 5 counts
+// as 2; an encoding other than "gbk" counts as the default. When none of libcurl's proxy variables
+// is set, the user's proxy setting comes from proxyLookup.
 Settings readSettings(const EnvironmentLookup& lookup,
                       const ProxyLookup& proxyLookup = userProxySetting);

@@ -1,7 +1,7 @@
 #include "export/records_file.h"
 
 const CsvRow& recordsFileHeader() {
-  static const CsvRow header = {"code", "date",  "author", "comment",
+  static const CsvRow header = {"code", "date", "author", "comment",
                                 "year", "eps1", "eps2",   "eps3"};
   return header;
 }

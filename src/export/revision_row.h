@@ -7,13 +7,13 @@
 enum class RevisionDirection { kUp, kDown, kSame };
 
 struct RevisionRow {
-  std::string code;         // GBK, as the records hold them
+  std::string code;  // GBK, as the records hold them
   std::string house;
   int fiscalYear = 0;
   std::string dateIso;      // YYYY-MM-DD of the later estimate
   std::string prevDateIso;  // and of the earlier one
   double prevEps = 0;
   double eps = 0;
-  double change = 0;        // eps - prevEps
+  double change = 0;  // eps - prevEps
   RevisionDirection direction = RevisionDirection::kSame;
 };

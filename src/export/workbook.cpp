@@ -146,8 +146,8 @@ void Workbook::State::finishSheet() {
   if (!widths.empty()) {
     const auto lastColumn = static_cast<lxw_col_t>(widths.size() - 1);
     for (lxw_col_t column = 0; column <= lastColumn; ++column) {
-      check(worksheet_set_column(sheet, column, column,
-                                 std::min(widths[column], kMaxColumnWidth), nullptr));
+      check(worksheet_set_column(sheet, column, column, std::min(widths[column], kMaxColumnWidth),
+                                 nullptr));
     }
     check(worksheet_autofilter(sheet, 0, 0, rows - 1, lastColumn));
   }

@@ -58,7 +58,8 @@ Cell yearCell(std::string_view text) {
 
 // The consensus file's columns: code, year, houses, mean, median, min, max, latest.
 constexpr std::array<Cell (*)(std::string_view), 8> kConsensusColumns = {
-    textCell, figureCell, figureCell, figureCell, figureCell, figureCell, figureCell, dateOrTextCell};
+    textCell,   figureCell, figureCell, figureCell,
+    figureCell, figureCell, figureCell, dateOrTextCell};
 
 std::string_view directionText(RevisionDirection direction) {
   switch (direction) {
@@ -125,9 +126,8 @@ Cell dateOrTextCell(std::string_view text) {
 
 std::vector<Cell> recordCells(const CodedRecord& coded) {
   const ReportRecord& r = coded.record;
-  return {textCell(coded.code), dateOrTextCell(r.date), textCell(r.author),
-          textCell(r.comment),  yearCell(r.year),       figureCell(r.eps1),
-          figureCell(r.eps2),   figureCell(r.eps3)};
+  return {textCell(coded.code), dateOrTextCell(r.date), textCell(r.author), textCell(r.comment),
+          yearCell(r.year),     figureCell(r.eps1),     figureCell(r.eps2), figureCell(r.eps3)};
 }
 
 std::vector<Cell> consensusCells(const CsvRow& row) {

@@ -11,9 +11,9 @@ constexpr std::string_view kConsensusSheet = "一致预期";
 constexpr std::string_view kRevisionsSheet = "修订";
 
 const std::vector<std::string>& revisionsHeader() {
-  static const std::vector<std::string> header = {
-      "code", "house", "fiscal_year", "date_iso", "prev_date_iso", "prev_eps", "eps", "change",
-      "direction"};
+  static const std::vector<std::string> header = {"code",     "house",         "fiscal_year",
+                                                  "date_iso", "prev_date_iso", "prev_eps",
+                                                  "eps",      "change",        "direction"};
   return header;
 }
 

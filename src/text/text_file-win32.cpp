@@ -49,8 +49,7 @@ HANDLE createTemporaryBeside(const std::string& path, std::string* temporary) {
 
 // Gives the temporary file up: reports what failed, with the error that made it fail, closes
 // the file when it is open and removes it.
-bool abandon(HANDLE file, const std::string& temporary, std::string* err,
-             const std::string& what) {
+bool abandon(HANDLE file, const std::string& temporary, std::string* err, const std::string& what) {
   fail(err, what);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   DeleteFileW(widePath(temporary).c_str());

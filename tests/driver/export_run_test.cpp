@@ -181,9 +181,9 @@ TEST_F(ExportRun, TheWorkbookIsWrittenBesideTheFilesAndTheConsoleIsUnchanged) {
   const std::string plainOutput = run({}).output;
   const std::string workbook = folder_.file("盈利预测.xlsx");
   writeBytes(workbook, "earlier");
-  EXPECT_EQ(run({{"EPSHARVEST_XLSX", workbook}, {"EPSHARVEST_CSV", folder_.file("eps.csv")}})
-                .output,
-            plainOutput);
+  EXPECT_EQ(
+      run({{"EPSHARVEST_XLSX", workbook}, {"EPSHARVEST_CSV", folder_.file("eps.csv")}}).output,
+      plainOutput);
   EXPECT_TRUE(readBytes(workbook).starts_with("PK\x03\x04"));
   // The code list, the 25 page files, the two files: no temporary file is left.
   size_t entries = 0;

@@ -104,9 +104,9 @@ TEST(ReadSettings, ExportFilesAreOffUnlessNamed) {
   EXPECT_EQ(defaults.workbookPath, "");
   EXPECT_EQ(defaults.exportEncoding, CsvEncoding::kUtf8WithMark);
 
-  const Settings set = readSettings(environmentOf(
-      {{"EPSHARVEST_CSV", "out/eps.csv"}, {"EPSHARVEST_CONSENSUS", "out/consensus.csv"},
-       {"EPSHARVEST_XLSX", "out/盈利预测.xlsx"}}));
+  const Settings set = readSettings(environmentOf({{"EPSHARVEST_CSV", "out/eps.csv"},
+                                                   {"EPSHARVEST_CONSENSUS", "out/consensus.csv"},
+                                                   {"EPSHARVEST_XLSX", "out/盈利预测.xlsx"}}));
   EXPECT_EQ(set.recordsFilePath, "out/eps.csv");
   EXPECT_EQ(set.consensusFilePath, "out/consensus.csv");
   EXPECT_EQ(set.workbookPath, "out/盈利预测.xlsx");

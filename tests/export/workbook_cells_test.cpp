@@ -48,11 +48,11 @@ TEST(WorkbookCells, AFigureIsANumberWhereItIsAPlainDecimal) {
       {"0.6500", "number 0.6500"},
       {"007.5", "number 7.5"},
       {"-0", "number -0"},
-      {"123456789012345", "number 123456789012345"},   // 15 significant digits
+      {"123456789012345", "number 123456789012345"},  // 15 significant digits
       {"0.00000000000012345", "number 0.00000000000012345"},
       {"0.000000000000000000000000000001", "number 0.000000000000000000000000000001"},
       {"", "empty"},
-      {"1234567890123456", "text 1234567890123456"},   // more than a spreadsheet holds
+      {"1234567890123456", "text 1234567890123456"},  // more than a spreadsheet holds
       {"0.1234567890123456", "text 0.1234567890123456"},
       {"0.0000000000000000000000000000001", "text 0.0000000000000000000000000000001"},
       {"1.", "text 1."},
@@ -121,22 +121,25 @@ TEST(WorkbookCells, RecordsConsensusRowsAndRevisionsGiveTheirColumnsTypes) {
   };
   const Case cases[] = {
       {"a record",
-       describe(recordCells({"000549", {"2017-9-30", "点评:好", "甲乙证券", "2017", "0.5", "-0.16", ""}})),
+       describe(recordCells(
+           {"000549", {"2017-9-30", "点评:好", "甲乙证券", "2017", "0.5", "-0.16", ""}})),
        {"text 000549", "date 2017-09-30", "text 甲乙证券", "text 点评:好", "number 2017",
         "number 0.5", "number -0.16", "empty"}},
       {"a record of odd fields",
-       describe(recordCells({"006923", {"2018-02-31", "=SUM(A1:A2)", "", "17", "1.", "a,b", "0.5元"}})),
+       describe(
+           recordCells({"006923", {"2018-02-31", "=SUM(A1:A2)", "", "17", "1.", "a,b", "0.5元"}})),
        {"text 006923", "text 2018-02-31", "empty", "text =SUM(A1:A2)", "text 17", "text 1.",
         "text a,b", "text 0.5元"}},
       {"a consensus row",
-       describe(consensusCells({"000002", "2018", "2", "0.6500", "0.6500", "0.5000", "0.8000",
-                                "2017-10-08"})),
-       {"text 000002", "number 2018", "number 2", "number 0.6500", "number 0.6500",
-        "number 0.5000", "number 0.8000", "date 2017-10-08"}},
+       describe(consensusCells(
+           {"000002", "2018", "2", "0.6500", "0.6500", "0.5000", "0.8000", "2017-10-08"})),
+       {"text 000002", "number 2018", "number 2", "number 0.6500", "number 0.6500", "number 0.5000",
+        "number 0.8000", "date 2017-10-08"}},
       {"a consensus row of the file's header",
-       describe(consensusCells({"code", "year", "houses", "mean", "median", "min", "max", "latest"})),
-       {"text code", "text year", "text houses", "text mean", "text median", "text min",
-        "text max", "text latest"}},
+       describe(
+           consensusCells({"code", "year", "houses", "mean", "median", "min", "max", "latest"})),
+       {"text code", "text year", "text houses", "text mean", "text median", "text min", "text max",
+        "text latest"}},
       {"a revision up",
        describe(revisionCells({"600000", "甲乙证券", 2018, "2017-10-08", "2017-09-30", 0.5, 0.7,
                                0.2, RevisionDirection::kUp})),

@@ -24,8 +24,8 @@ namespace {
 constexpr std::string_view kFolderName = "workbook-sample";
 const std::string kSeparatorLine = "────────────────────";
 // Commas and quotes, a comment that begins with "=", a short date, a date that is no day,
-// text that a spreadsheet would read as an escape, a control character, and a date longer
-// than a cell holds.
+// text that a spreadsheet would read as an escape, a control character, a date longer than a
+// cell holds, and a loss.
 const std::vector<std::string> kHandMadeNotes = {
     "1.业内点评】【2017-09-30】【出处】甲,乙证券丙丁科技(000002)点评:\"Q3\"业绩,超预期，"
     "预计2017-2019年EPS分别为0.5元、0.7元和0.9元，维持买入评级",
@@ -33,10 +33,14 @@ const std::vector<std::string> kHandMadeNotes = {
     "\"x\")业绩持续超预期，预计2017-2018年EPS分别为1.12元、1.35元，维持买入评级",
     "3.业内点评】【2018-02-31】【出处】寅卯研究丙丁科技(000002)点评:_x0041_业绩\x01超预期，"
     "预计2018-2020年EPS分别为0.60元、0.75元和0.90元，维持买入评级",
-    "4.业内点评】【" + std::string(40000, '2') + "-1-1】【出处】辰巳证券丙丁科技(000002)点评:"
-    "业绩超预期，预计2018-2019年EPS分别为0.61元、0.76元，维持买入评级",
+    "4.业内点评】【" + std::string(40000, '2') +
+        "-1-1】【出处】辰巳证券丙丁科技(000002)点评:"
+        "业绩超预期，预计2018-2019年EPS分别为0.61元、0.76元，维持买入评级",
+    "5.业内点评】【2018-03-01】【出处】午未证券丙丁科技(000002)点评:亏损收窄，"
+    "预计2018-2019年EPS分别为-0.16元、0.05元，维持买入评级",
 };
-const std::vector<std::string> kGeneratedCodes = {"000549", "006923", "600000", "300001", "002001", "601318"};
+const std::vector<std::string> kGeneratedCodes = {"000549", "006923", "600000",
+                                                  "300001", "002001", "601318"};
 
 std::string handMadePage() {
   std::string page;

@@ -26,7 +26,11 @@ TEST(CellText, IsTheUtf8OfTheFilesWithWhatASpreadsheetWouldReadAsAnEscapeKept) {
       {"ASCII", "600000,\"a\"", "600000,\"a\""},
       {"Chinese", "甲乙证券", "\xE7\x94\xB2\xE4\xB9\x99\xE8\xAF\x81\xE5\x88\xB8"},
       {"lone lead byte at the end dropped", "\xC4\xEA\xC4", "\xE5\xB9\xB4"},
-      {"not GBK", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+      {"not GBK",
+       "a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
       {"a leading = stays", "=HYPERLINK(\"x\")", "=HYPERLINK(\"x\")"},
       {"escape form kept as written", "_x0041_", "_x005F_x0041_"},
       {"two of them", "_x00e9__x0041_", "_x005F_x00e9__x005F_x0041_"},
@@ -66,9 +70,9 @@ class WorkbookFile : public testing::Test {
   const std::vector<CodedRecord> records_ = {
       {"000549", {"2017-09-30", "点评:好", "甲乙证券", "2017", "0.5", "0.7", ""}},
       {"006923", {"2018-02-31", "=1+1", "丙丁", "2018", "-0.16", "", ""}}};
-  const std::vector<RevisionRow> revisions_ = {
-      {"000549", "甲乙证券", 2018, "2017-10-08", "2017-09-30", 0.5, 0.7, 0.2,
-       RevisionDirection::kUp}};
+  const std::vector<RevisionRow> revisions_ = {{"000549", "甲乙证券", 2018, "2017-10-08",
+                                                "2017-09-30", 0.5, 0.7, 0.2,
+                                                RevisionDirection::kUp}};
   TemporaryFolder folder_;
 };
 

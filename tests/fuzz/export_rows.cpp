@@ -208,7 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const CsvEncoding encoding : {CsvEncoding::kGbk, CsvEncoding::kUtf8WithMark}) {
     checkReadBack("the records file", input, recordsFileBytes(records, encoding), rows, encoding);
   }
-  for (size_t i = 0; i < records.size(); ++i) checkCells(input, rows[i + 1], recordCells(records[i]));
+  for (size_t i = 0; i < records.size(); ++i)
+    checkCells(input, rows[i + 1], recordCells(records[i]));
 
   const Rows table = consensusTable(records);
   checkConsensus(input, table);

@@ -67,14 +67,18 @@ TEST(SplitItems, CutsAfterLinesWhoseLastSeparatorIsPastTheFirstByte) {
   };
   const Case cases[] = {
       {"second of four lines ends an item", {"a", "b" + sep, "c", "d"}, sep, {"ab" + sep}},
-      {"a line that is only the separator does not cut", {"a", sep, "b" + sep}, sep,
+      {"a line that is only the separator does not cut",
+       {"a", sep, "b" + sep},
+       sep,
        {"a" + sep + "b" + sep}},
       {"the separator twice cuts", {sep + sep, "x"}, sep, {sep + sep}},
       {"separator at the start then later", {sep + "a" + sep, "b"}, sep, {sep + "a" + sep}},
       {"no separator gives no item", {"a", "b", "c"}, sep, {}},
       {"empty list", {}, sep, {}},
       {"every line cut by an empty separator", {"a", "b"}, "", {"a", "b"}},
-      {"text after the separator stays in its item", {"x" + sep + "tail", "y"}, sep,
+      {"text after the separator stays in its item",
+       {"x" + sep + "tail", "y"},
+       sep,
        {"x" + sep + "tail"}},
       {"two items", {"1", "2" + sep, "3" + sep}, sep, {"12" + sep, "3" + sep}},
   };
@@ -165,8 +169,8 @@ TEST(ReplaceFileWrittenBy, PutsWhatTheWriterWroteInPlaceOrLeavesTheFileAlone) {
 
   called = false;
   err.clear();
-  EXPECT_FALSE(replaceFileWrittenBy(folder.file("missing/eps.xlsx"),
-                                    writerOf("x", true, &called), &err));
+  EXPECT_FALSE(
+      replaceFileWrittenBy(folder.file("missing/eps.xlsx"), writerOf("x", true, &called), &err));
   EXPECT_FALSE(called);
   EXPECT_NE(err, "");
 }
