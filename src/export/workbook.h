@@ -9,15 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "export/field_values.h"
 #include "text/text_file.h"
 
 enum class CellKind { kEmpty, kText, kNumber, kDate };
-
-struct CalendarDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-};
 
 // One cell: GBK text, a number shown with a fixed count of decimals, or a date shown as
 // yyyy-mm-dd.

@@ -1,9 +1,8 @@
-// What each value of the run's files is in the workbook, decided here once: a number where
-// a file holds a plain decimal (the figures that the consensus counts), a date where it holds
-// a real calendar date, else the text as the file writes it.
+// What each value of the run's files is in the workbook, decided here once by the rules of
+// field_values: a number where a file holds a plain decimal (the figures that the consensus
+// counts), a date where it holds a real calendar date, else the text as the file writes it.
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -12,28 +11,15 @@
 #include "export/revision_row.h"
 #include "export/workbook.h"
 
-struct PlainDecimal {
-  double value = 0;
-  int decimals = 0;  // written after the point
-};
-
-// A plain decimal: an optional "-", digits, and optionally a point and digits, with at most
-// 15 significant digits (what a spreadsheet's number holds exactly) and at most 30 decimals.
-//   plainDecimal("-0.16") == PlainDecimal{-0.16, 2};  plainDecimal("12") == {12, 0}
-//   plainDecimal("1."), (".5"), ("+1"), ("1e2"), ("0.5元"), ("") give nothing
-std::optional<PlainDecimal> plainDecimal(std::string_view text);
-
-// Three digit runs joined by "-" that name a day of the Gregorian calendar in the years a
-// spreadsheet's dates cover, 1900 to 9999.
-//   calendarDate("2017-9-30") == CalendarDate{2017, 9, 30}
-//   calendarDate("2018-02-31"), ("2017-09-30 "), ("1899-12-31") give nothing
-std::optional<CalendarDate> calendarDate(std::string_view text);
-
 // A figure's cell: a number shown with the decimals it was written with where the text is a
-// plain decimal, an empty cell where it is empty, else the text.
+// plain decimal of at most 15 significant digits (what a spreadsheet's number holds exactly)
+// and at most 30 decimals, an empty cell where it is empty, else the text.
+//   figureCell("-0.16") is -0.16 shown "0.00";  figureCell("1.") is the text "1."
 Cell figureCell(std::string_view text);
 
-// A date's cell: a date where the text is a calendar date, else the text.
+// A date's cell: a date where the text is a calendar date in the years a spreadsheet's dates
+// cover, 1900 to 9999, else the text.
+//   dateOrTextCell("2017-9-30") is the date 2017-09-30;  ("2018-02-31") is the text
 Cell dateOrTextCell(std::string_view text);
 
 // A record's cells, in the records file's columns: code text, date, author and comment

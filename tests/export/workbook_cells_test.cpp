@@ -71,10 +71,7 @@ TEST(WorkbookCells, AFigureIsANumberWhereItIsAPlainDecimal) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(describe(figureCell(c.text)), c.want);
   }
-  const std::optional<PlainDecimal> decimal = plainDecimal("-0.16");
-  ASSERT_TRUE(decimal);
-  EXPECT_EQ(decimal->value, -0.16);
-  EXPECT_EQ(decimal->decimals, 2);
+  EXPECT_EQ(figureCell("-0.16").number, -0.16);
 }
 
 TEST(WorkbookCells, ADateIsADateWhereItIsARealCalendarDate) {
