@@ -9,6 +9,7 @@
 #include "decode/report_record.h"
 #include "export/coded_record.h"
 #include "export/export_files.h"
+#include "export/workbook_file.h"
 #include "fetch/downloads_ahead.h"
 #include "fetch/page_download.h"
 #include "fetch/stock_url.h"
@@ -80,6 +81,10 @@ void writeExportFiles(const Settings& settings, const std::vector<CodedRecord>& 
       !writeConsensusFile(settings.consensusFilePath, records, settings.exportEncoding)) {
     consoleLine(std::string(kCannotWriteMessage) + displayPath(settings.consensusFilePath));
   }
+  if (!settings.workbookPath.empty() &&
+      !writeWorkbookFile(settings.workbookPath, records, nullptr, nullptr)) {
+    consoleLine(std::string(kCannotWriteMessage) + displayPath(settings.workbookPath));
+  }
 }
 
 }  // namespace
@@ -104,7 +109,8 @@ void runBatch(const Settings& settings) {
   }
 
   // The records are kept only for the files that need them.
-  const bool exporting = !settings.recordsFilePath.empty() || !settings.consensusFilePath.empty();
+  const bool exporting = !settings.recordsFilePath.empty() || !settings.consensusFilePath.empty() ||
+                         !settings.workbookPath.empty();
   std::vector<CodedRecord> runRecords;
 
   std::string runLines;

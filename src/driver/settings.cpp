@@ -165,6 +165,7 @@ Settings readSettings(const SettingsSources& sources, std::vector<std::string>* 
   settings.recordsFilePath = value("EPSHARVEST_CSV");
   settings.consensusFilePath = value("EPSHARVEST_CONSENSUS");
   settings.exportEncoding = encodingFrom(value("EPSHARVEST_CSV_ENCODING"));
+  settings.workbookPath = value("EPSHARVEST_XLSX");
   if (!hasProxyVariable(sources.environment)) settings.systemProxy = sources.proxyLookup();
   return settings;
 }

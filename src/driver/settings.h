@@ -23,6 +23,7 @@ struct Settings {
   std::string recordsFilePath;    // the run's records as CSV; empty means no file
   std::string consensusFilePath;  // the consensus per code and year as CSV; empty means none
   CsvEncoding exportEncoding = CsvEncoding::kUtf8WithMark;  // of both files
+  std::string workbookPath;  // the records and the consensus as .xlsx; empty means none
   // The user's own proxy, taken when no proxy variable is set; none means libcurl's variables.
   std::optional<ProxySetting> systemProxy;
 };
@@ -49,8 +50,8 @@ inline constexpr std::string_view kSettingsFileName = "epsharvest.ini";
 // variable's value when that is set and not empty, else the file's, else the default:
 // EPSHARVEST_CODES ("c:/ab.txt"), EPSHARVEST_PAGES ("c:/stk"), EPSHARVEST_HOST (the host the
 // program was built with, usually none), EPSHARVEST_JOBS (4), EPSHARVEST_RETRIES (2),
-// EPSHARVEST_CSV and EPSHARVEST_CONSENSUS (no file), EPSHARVEST_CSV_ENCODING (UTF-8 with a
-// byte-order mark). Every value loses the spaces and tabs at its ends; a relative path in the
+// EPSHARVEST_CSV, EPSHARVEST_CONSENSUS and EPSHARVEST_XLSX (no file), EPSHARVEST_CSV_ENCODING
+// (UTF-8 with a byte-order mark). Every value loses the spaces and tabs at its ends; a relative path in the
 // file (the page-file prefix too) is taken from the file's folder. A host written as
 // "http://host[:port]", with or without a "/" after it, counts as "host[:port]". A jobs value
 // that is not a plain decimal count from 1 to 64 counts as 4; a retries value that is not one

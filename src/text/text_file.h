@@ -3,6 +3,7 @@
 // is in the form of path_text.h, and printed as displayPath shows it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,3 +46,22 @@ std::string toCrLf(std::string_view text);
 // path, and the folder is synced. On failure the old file is untouched, the temporary file
 // is removed, *err says why and the result is false.
 bool writeFileReplacing(const std::string& path, std::string_view bytes, std::string* err);
+
+// The names by which a library that opens files itself, through the C runtime's fopen, finds
+// a file and its folder: the bytes of the path on Linux; on Windows the path in the ANSI code
+// page, or its short (8.3) form where a character has no place in that code page. An empty
+// name: there is none the runtime takes.
+struct RuntimeFileNames {
+  std::string file;
+  std::string folder;
+};
+
+// What a library does to fill the file it is given by name: true when the file is complete,
+// else false with *err saying why.
+using FileWriter = std::function<bool(const RuntimeFileNames& names, std::string* err)>;
+
+// Puts a file that a library writes by name in path's place, as writeFileReplacing does: a
+// new empty temporary file is made beside path and write fills it through its names; then the
+// file is flushed to disk and renamed over path. When write returns false or a step fails,
+// the temporary file is removed, path is untouched, *err says why and the result is false.
+bool replaceFileWrittenBy(const std::string& path, const FileWriter& write, std::string* err);

@@ -132,12 +132,15 @@ TEST(ReadSettings, ExportFilesAreOffUnlessNamed) {
   const Settings defaults = fromEnvironment({});
   EXPECT_EQ(defaults.recordsFilePath, "");
   EXPECT_EQ(defaults.consensusFilePath, "");
+  EXPECT_EQ(defaults.workbookPath, "");
   EXPECT_EQ(defaults.exportEncoding, CsvEncoding::kUtf8WithMark);
 
-  const Settings set = fromEnvironment(
-      {{"EPSHARVEST_CSV", "out/eps.csv"}, {"EPSHARVEST_CONSENSUS", "out/consensus.csv"}});
+  const Settings set = fromEnvironment({{"EPSHARVEST_CSV", "out/eps.csv"},
+                                        {"EPSHARVEST_CONSENSUS", "out/consensus.csv"},
+                                        {"EPSHARVEST_XLSX", "out/盈利预测.xlsx"}});
   EXPECT_EQ(set.recordsFilePath, "out/eps.csv");
   EXPECT_EQ(set.consensusFilePath, "out/consensus.csv");
+  EXPECT_EQ(set.workbookPath, "out/盈利预测.xlsx");
 }
 
 TEST(ReadSettings, OnlyGbkChangesTheExportEncoding) {
