@@ -1,8 +1,9 @@
 # Shared by the two set-up commands: installs what is missing and builds the program.
 # Sourced, not run.
 
+# libxlsxwriter's pkg-config file asks for zlib, which its package does not bring.
 EPSHARVEST_PACKAGES=(g++ cmake make pkg-config libpcre2-dev libcurl4-openssl-dev
-  libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-openpyxl libc-bin)
+  libxlsxwriter-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-openpyxl libc-bin)
 # The Windows build: the cross compiler, zlib for it, apt-get source's unpacker and
 # GoogleTest's sources.
 EPSHARVEST_WINDOWS_BUILD_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix
