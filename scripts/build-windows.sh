@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program build-windows/epsharvest.exe and its test program
 # build-windows/epsharvest_tests.exe, each one statically linked file. PCRE2, libcurl and
-# SQLite are built for Windows from Debian's source packages of the versions the Linux build
-# uses, and GoogleTest from Debian's googletest sources; each is built once, into its own
-# folder under build-windows/deps, and again only when that folder is missing.
+# libxlsxwriter and SQLite are built for Windows from Debian's source packages of the versions
+# the Linux build uses (libxlsxwriter over Debian's zlib for MinGW-w64), and GoogleTest from
+# Debian's googletest sources; each is built once, into its own folder under
+# build-windows/deps, and again only when that folder is missing.
 # ctest --test-dir build-windows runs the tests under Wine (scripts/under-wine.sh).
 # Usage: scripts/build-windows.sh
 set -euo pipefail
@@ -20,7 +21,11 @@ mkdir -p "$deps"
 # Debian's sources of bookworm itself: the security suite's newest may not be served.
 PCRE2_SOURCE=(pcre2 10.42)
 CURL_SOURCE=(curl 7.88.1)
+XLSXWRITER_SOURCE=(libxlsxwriter 1.1.4)
 SQLITE_SOURCE=(sqlite3 3.40.1)
+# Debian's zlib for MinGW-w64 (libz-mingw-w64-dev); the static library, not the DLL's.
+MINGW_ZLIB=(-DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include
+  -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a)
 
 # The source package's version in the bookworm suite that starts with the upstream version.
 bookworm_version() {
@@ -109,6 +114,13 @@ if [ ! -f "$deps/curl/lib/libcurl.a" ]; then
     -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
 fi
 
+if [ ! -f "$deps/xlsxwriter/lib/libxlsxwriter.a" ]; then
+  source_folder=$(fetch_source "${XLSXWRITER_SOURCE[@]}")
+  # The source package's own minizip, tmpfileplus and MD5 pieces are compiled in.
+  build_dependency xlsxwriter "$source_folder" "${MINGW_ZLIB[@]}" \
+    -DUSE_SYSTEM_MINIZIP=OFF -DUSE_OPENSSL_MD5=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+fi
+
 # SQLite's own build makes the one-file source sqlite3.c (with tclsh); MinGW-w64 compiles it
 # with the options of Debian's Linux library that the program relies on (URI file names,
 # full sync by default, threads), without loadable extensions.
@@ -143,7 +155,7 @@ if [ ! -f "$deps/googletest/lib/libgtest.a" ]; then
 fi
 
 cmake -S "$EPSHARVEST_ROOT" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DEPSHARVEST_WINDOWS_DEPS="$deps/pcre2;$deps/curl;$deps/sqlite3;$deps/googletest" \
+  -DEPSHARVEST_WINDOWS_DEPS="$deps/pcre2;$deps/curl;$deps/xlsxwriter;$deps/sqlite3;$deps/googletest" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$EPSHARVEST_ROOT/scripts/under-wine.sh" \
   -DEPSHARVEST_WERROR=ON -DEPSHARVEST_BENCHMARKS=OFF >/dev/null
 cmake --build "$out" -j 4

@@ -21,11 +21,19 @@ inline constexpr std::string_view kEpsSentencePattern =
     "|(?=\\d(?!\\d))(?:\\S{7}\\d{2,4}|\\S{1,6}\\d{2})"
     "|(?!\\d)(?:\\S{6}\\d{2,4}|\\S{1,5}\\d{2}))"
     "年\\S{0,180}EPS\\S{0,40}\\d+\\.\\d+";
-// The groups of figures looked for in a sentence, and the figures of the chosen group.
+// The groups of figures looked for in a sentence, and the figures of the chosen group. A
+// figure is read whole: an optional minus sign, one or two integer digits, a point and every
+// decimal after it, never starting inside a longer number. The separators are the shortest
+// that fit, so a minus sign belongs to the figure after it: 0.12/-0.16 is 0.12 and -0.16.
+// Each figure is (?<![\d.])-?\d{1,2}\.\d+(?!\d).
 inline constexpr std::string_view kThreeValueGroupPattern =
-    "\\d\\.\\d{1,2}\\S{1,4}\\d\\.\\d{1,2}\\S{1,4}\\d\\.\\d{1,2}";
-inline constexpr std::string_view kTwoValueGroupPattern = "\\d+\\.\\d{1,2}\\S{1,4}\\d+\\.\\d{1,2}";
-inline constexpr std::string_view kSingleValuePattern = "\\d{1,2}\\.\\d*";
+    R"((?<![\d.])-?\d{1,2}\.\d+(?!\d)\S{1,4}?)"
+    R"((?<![\d.])-?\d{1,2}\.\d+(?!\d)\S{1,4}?)"
+    R"((?<![\d.])-?\d{1,2}\.\d+(?!\d))";
+inline constexpr std::string_view kTwoValueGroupPattern =
+    R"((?<![\d.])-?\d{1,2}\.\d+(?!\d)\S{1,4}?)"
+    R"((?<![\d.])-?\d{1,2}\.\d+(?!\d))";
+inline constexpr std::string_view kSingleValuePattern = R"((?<![\d.])-?\d{1,2}\.\d*)";
 
 // A copy of the last element of list in which pattern has a match (the whole element), or ""
 // when no element has one.

@@ -15,12 +15,23 @@ constexpr size_t kWindowBytes = 16;
 constexpr std::string_view kCenturyPrefix = "20";
 constexpr size_t kShortYearDigits = 2;
 constexpr int kFirstYearAbove = 2015;
-constexpr int kFirstYearBelow = 2030;
+// A note forecasts at most the year after next as its first year; a note whose date does not
+// begin with its year has the bound of the notes the decoder was first written for.
+constexpr int kYearsAheadOfNote = 3;
+constexpr int kFirstYearBelowWithoutNoteYear = 2030;
+constexpr size_t kNoteYearDigits = 4;
 
 std::string fullYear(const std::string& number) {
   if (number.size() != kShortYearDigits) return number;
   std::string year(kCenturyPrefix);
   return year.append(number);
+}
+
+int firstYearBelow(const std::string& noteDate) {
+  const std::string_view head = std::string_view(noteDate).substr(0, kNoteYearDigits);
+  const bool isYear = head.size() == kNoteYearDigits &&
+                      head.find_first_not_of("0123456789") == std::string_view::npos;
+  return isYear ? toInt(std::string(head)) + kYearsAheadOfNote : kFirstYearBelowWithoutNoteYear;
 }
 
 }  // namespace
@@ -34,7 +45,8 @@ bool getYear(ReportRecord& record, const std::string& text, int position) {
   std::string first = fullYear(numbers[0]);
   const int firstYear = toInt(first);
   const int secondYear = toInt(fullYear(numbers[1]));
-  if (firstYear <= kFirstYearAbove || firstYear >= kFirstYearBelow || secondYear <= firstYear) {
+  if (firstYear <= kFirstYearAbove || firstYear >= firstYearBelow(record.date) ||
+      secondYear <= firstYear) {
     return false;
   }
   record.year = std::move(first);

@@ -15,6 +15,7 @@
 #include "fetch/stock_url.h"
 #include "text/code_list.h"
 #include "text/console.h"
+#include "text/path_text.h"
 #include "text/pause.h"
 #include "text/text_file.h"
 
@@ -28,6 +29,9 @@ constexpr std::string_view kItemSeparator = "────";
 constexpr std::string_view kPageFileSuffix = ".txt";
 constexpr std::string_view kSkippedPageMessage = "已跳过未能下载的文件:";
 constexpr std::string_view kUnusableCodeMessage = "已跳过不能用作文件名的股票代码:";
+constexpr std::string_view kNoHostLine = "未设置服务器地址 (EPSHARVEST_HOST)，只读取已保存的页面";
+constexpr std::string_view kSettingsFileAdvice =
+    "可在程序所在文件夹的 epsharvest.ini 中设置 EPSHARVEST_CODES 等";
 constexpr const char* kProgramVersion = EPSHARVEST_VERSION;
 
 // A code is put into the page file's name; one holding a path separator or a NUL would
@@ -37,7 +41,7 @@ bool isUsableInFileName(std::string_view code) {
 }
 
 std::string pageFileOf(const Settings& settings, const std::string& code) {
-  return settings.pageFilePrefix + code + std::string(kPageFileSuffix);
+  return settings.pageFilePrefix + pathFromGbk(code) + std::string(kPageFileSuffix);
 }
 
 // The downloads of the run, one per code that can name a page file, in list order.
@@ -76,8 +80,12 @@ std::string decodePage(const std::string& code, const std::vector<std::string>& 
 
 int runBatch(const Settings& settings, const WallClock& clock) {
   const WallTime started = clock();
-  const std::vector<std::string> codes = readCodeList(settings.codeListPath, settings.keyWait);
+  // A user who has not found the settings file yet learns where the settings go.
+  const std::vector<std::string> codes = readCodeList(
+      settings.codeListPath, settings.settingsFile.empty() ? kSettingsFileAdvice : "",
+      settings.keyWait);
   if (codes.empty()) return 0;
+  if (settings.host.empty()) consoleLine(kNoHostLine);
   RunCounts counts;
   counts.codes = static_cast<int64_t>(codes.size());
 
@@ -95,7 +103,7 @@ int runBatch(const Settings& settings, const WallClock& clock) {
 
   // The records are kept only for the files that need them.
   const bool exporting = !settings.recordsFilePath.empty() || !settings.consensusFilePath.empty() ||
-                         !settings.historyPath.empty();
+                         !settings.workbookPath.empty() || !settings.historyPath.empty();
   std::vector<CodedRecord> runRecords;
 
   std::string runLines;
@@ -117,12 +125,12 @@ int runBatch(const Settings& settings, const WallClock& clock) {
     ++(status == kPageStored ? counts.pagesDownloaded : counts.pagesFailed);
     const std::vector<std::string> pageLines = readTextLines(pageFile, settings.keyWait);
     if (pageLines.empty()) {
-      consoleLine(std::string(kSkippedPageMessage) + pageFile);
+      consoleLine(std::string(kSkippedPageMessage) + displayPath(pageFile));
       continue;
     }
     const std::string codeLines =
         decodePage(code, pageLines, exporting ? &runRecords : nullptr, &counts);
-    consoleWrite(pageFile + "\n" + codeLines);
+    consoleWrite(displayPath(pageFile) + "\n" + codeLines);
     consoleLine("");
     runLines += codeLines;
   }

@@ -1,6 +1,8 @@
 #include <curl/curl.h>
 
 #include <clocale>
+#include <string>
+#include <vector>
 
 #include "driver/batch_run.h"
 #include "driver/program_environment.h"
@@ -11,10 +13,14 @@
 int main() {
   // The character set of the user's locale tells whether a terminal shows UTF-8.
   std::setlocale(LC_CTYPE, "");
-  startConsole(standardOutputKind());
+  startConsole(standardOutputKind(), promptEchoKind());
   ProgramEnvironment environment;
-  const Settings settings =
-      readSettings([&environment](const char* name) { return environment.lookup(name); });
+  std::vector<std::string> notices;
+  const Settings settings = readSettings(
+      {.environment = [&environment](const char* name) { return environment.lookup(name); },
+       .programFolder = programFolder()},
+      &notices);
+  for (const std::string& notice : notices) consoleLine(notice);
   curl_global_init(CURL_GLOBAL_DEFAULT);
   const int status = runBatch(settings);
   // A window opened for this program alone would close before its last lines are read.

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-// The ISO form of a note's date written as three digit runs joined by "-" that name a real
-// day of the Gregorian calendar, years 1 to 9999 (leading zeros allowed); else nothing.
+// The ISO form of a note's date that is a calendarDate (field_values.h): three digit runs
+// joined by "-" that name a real day of the Gregorian calendar, years 1 to 9999; else nothing.
 //   isoDate("2017-9-30") == "2017-09-30", isoDate("2016-02-29") == "2016-02-29",
 //   isoDate("2017-02-29") == std::nullopt, isoDate("2017-09") == std::nullopt
 std::optional<std::string> isoDate(std::string_view noteDate);

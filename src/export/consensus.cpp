@@ -10,12 +10,11 @@
 #include <tuple>
 
 #include "export/decimal_figures.h"
+#include "export/field_values.h"
 #include "text/gbk_conversion.h"
 #include "text/string_helpers.h"
 
 namespace {
-
-constexpr size_t kYearDigits = 4;
 
 // A note's date as three numbers of any length, each a digit run without its leading zeros,
 // so that dates compare as numbers without overflow.
@@ -48,7 +47,7 @@ bool isBefore(const NoteDate& a, const NoteDate& b) {
 }
 
 std::optional<int> parseYear(std::string_view text) {
-  if (text.size() != kYearDigits || !allAsciiDigits(text)) return std::nullopt;
+  if (!isFourDigitYear(text)) return std::nullopt;
   int year = 0;
   std::from_chars(text.data(), text.data() + text.size(), year);
   return year;
@@ -119,7 +118,7 @@ std::vector<CsvRow> consensusTable(const std::vector<CodedRecord>& records, CsvE
     const std::array<const std::string*, 3> figures = {&r.eps1, &r.eps2, &r.eps3};
     for (size_t ahead = 0; ahead < figures.size(); ++ahead) {
       const std::string_view eps = asFilesRead(*figures[ahead]);
-      if (!isPlainDecimal(eps)) continue;
+      if (!plainDecimal(eps)) continue;
       const EstimateKey key{code, *year + int(ahead), house};
       const Estimate estimate{eps, *date, dateText, order};
       const auto [slot, first] = latest.try_emplace(key, estimate);

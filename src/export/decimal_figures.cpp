@@ -6,27 +6,15 @@
 #include <cstdint>
 #include <limits>
 
-#include "text/string_helpers.h"
+#include "export/field_values.h"
 
 namespace {
 
 constexpr size_t kDecimals = 4;
 
-// A plain decimal taken apart: "-12.50" is negative, "12" and "50".
-struct FigureParts {
-  bool negative = false;
-  std::string_view whole;
-  std::string_view fraction;
-};
-
-FigureParts partsOf(std::string_view figure) {
-  FigureParts parts;
-  parts.negative = figure.starts_with('-');
-  if (parts.negative) figure.remove_prefix(1);
-  const size_t point = figure.find('.');
-  parts.whole = figure.substr(0, point);
-  if (point != std::string_view::npos) parts.fraction = figure.substr(point + 1);
-  return parts;
+// A figure that plainDecimal accepts, taken apart.
+PlainDecimal partsOf(std::string_view figure) {
+  return plainDecimal(figure).value_or(PlainDecimal{});
 }
 
 // A figure as a whole number of units of 10^-scale: ±digits, the digits without leading
@@ -41,7 +29,7 @@ void dropLeadingZeros(std::string* digits) {
   digits->erase(0, first == std::string::npos ? digits->size() : first);
 }
 
-Scaled scaled(const FigureParts& parts, size_t scale) {
+Scaled scaled(const PlainDecimal& parts, size_t scale) {
   Scaled value;
   value.digits.reserve(parts.whole.size() + scale);
   value.digits.append(parts.whole).append(parts.fraction);
@@ -176,25 +164,18 @@ std::optional<double> sampleStandardDeviation(const std::vector<std::string_view
 
 }  // namespace
 
-bool isPlainDecimal(std::string_view text) {
-  if (text.starts_with('-')) text.remove_prefix(1);
-  const size_t point = text.find('.');
-  if (point == std::string_view::npos) return allAsciiDigits(text);
-  return allAsciiDigits(text.substr(0, point)) && allAsciiDigits(text.substr(point + 1));
-}
-
 double plainDecimalAsDouble(std::string_view figure) {
   double value = 0;
   const auto [end, error] = std::from_chars(figure.data(), figure.data() + figure.size(), value);
   if (error != std::errc::result_out_of_range) return value;
-  const FigureParts parts = partsOf(figure);
+  const PlainDecimal parts = partsOf(figure);
   const bool huge = parts.whole.find_first_not_of('0') != std::string_view::npos;
   const double magnitude = huge ? std::numeric_limits<double>::infinity() : 0.0;
   return parts.negative ? -magnitude : magnitude;
 }
 
 FigureSummary summarizeFigures(const std::vector<std::string_view>& figures) {
-  std::vector<FigureParts> parts;
+  std::vector<PlainDecimal> parts;
   parts.reserve(figures.size());
   size_t scale = 0;
   for (const std::string_view figure : figures) {
@@ -204,7 +185,7 @@ FigureSummary summarizeFigures(const std::vector<std::string_view>& figures) {
   std::vector<Scaled> values;
   values.reserve(parts.size());
   Scaled sum;
-  for (const FigureParts& figure : parts) {
+  for (const PlainDecimal& figure : parts) {
     values.push_back(scaled(figure, scale));
     sum = add(sum, values.back());
   }

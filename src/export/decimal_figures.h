@@ -9,11 +9,7 @@
 #include <string_view>
 #include <vector>
 
-// An optional "-", digits, and optionally "." followed by digits.
-//   isPlainDecimal("-0.16") and isPlainDecimal("12"); not "1.", ".5", "+1", "1e2", " 0.7"
-bool isPlainDecimal(std::string_view text);
-
-// The nearest double of a plain decimal; one beyond the range of doubles gives an infinity,
+// The nearest double of a plain decimal (field_values.h); one beyond the range of doubles gives an infinity,
 // one too small to tell from zero gives zero.
 double plainDecimalAsDouble(std::string_view figure);
 
@@ -28,7 +24,7 @@ struct FigureSummary {
   std::optional<double> stddev;
 };
 
-// The summary of at least one plain decimal figure.
+// The summary of at least one plain decimal figure (field_values.h).
 //   summarizeFigures({"0.5", "0.8"}) gives mean and median "0.6500", min "0.5000",
 //   max "0.8000" and stddev 0.2121
 FigureSummary summarizeFigures(const std::vector<std::string_view>& figures);

@@ -15,7 +15,7 @@ bool Database::open(const std::string& path, OpenFor openFor, std::string* err) 
   db_ = nullptr;
   const int flags = openFor == OpenFor::kWriting ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                                  : SQLITE_OPEN_READONLY;
-  const int result = sqlite3_open_v2(sqliteFileName(path).c_str(), &db_, flags, nullptr);
+  const int result = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (result != SQLITE_OK) {
     *err = messageOf(db_);
     sqlite3_close_v2(db_);

@@ -29,9 +29,11 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  // Opens the database file at path, for writing (reading too) creating it when it is
-  // missing, or for reading only. ":memory:" is a database of this connection alone. Nothing
-  // is read or written yet: a file that is not a database fails at the first statement.
+  // Opens the database file at path (text/path_text.h: UTF-8 on Windows, which SQLite turns
+  // into UTF-16 as the file functions do; the bytes on Linux), for writing (reading too)
+  // creating it when it is missing, or for reading only. ":memory:" is a database of this
+  // connection alone. Nothing is read or written yet: a file that is not a database fails at
+  // the first statement.
   bool open(const std::string& path, OpenFor openFor, std::string* err);
 
   // Runs SQL text of one or more statements that take no values.
@@ -86,7 +88,3 @@ class Statement {
   sqlite3* db_ = nullptr;
   int bindingError_ = 0;  // the first binding that failed since the last reset
 };
-
-// The database file's name as SQLite takes it on this platform: the GBK bytes themselves on
-// Linux, UTF-8 on Windows, where SQLite turns it into the UTF-16 of the file functions.
-std::string sqliteFileName(const std::string& gbkPath);

@@ -14,6 +14,7 @@ namespace {
 struct Console {
   ConsoleKind kind = ConsoleKind::kBytes;
   ConsolePieces pieces;
+  std::optional<ConsoleKind> promptEcho;
 };
 
 Console& console() {
@@ -27,9 +28,24 @@ void putText(std::string_view bytes, bool endsLine) {
   putCharacters(endsLine ? out.pieces.endLine(bytes) : out.pieces.write(bytes));
 }
 
+// A prompt is whole characters, so nothing is held back for standard error.
+void echoPrompt(std::string_view bytes) {
+  const std::optional<ConsoleKind> echo = console().promptEcho;
+  if (!echo) return;
+  if (*echo == ConsoleKind::kBytes) {
+    putBytes(bytes, StandardStream::kError);
+  } else {
+    putCharacters(bytes, StandardStream::kError);
+  }
+  std::fflush(stderr);
+}
+
 }  // namespace
 
-void startConsole(ConsoleKind kind) { console().kind = kind; }
+void startConsole(ConsoleKind kind, std::optional<ConsoleKind> promptEcho) {
+  console().kind = kind;
+  console().promptEcho = promptEcho;
+}
 
 void consoleWrite(std::string_view bytes) { putText(bytes, false); }
 
@@ -39,4 +55,15 @@ void consoleLine(std::string_view bytes) {
   putText(bytes, true);
   putText("\n", true);
   std::fflush(stdout);
+}
+
+void consolePrompt(std::string_view bytes) {
+  consoleWrite(bytes);
+  consoleFlush();
+  echoPrompt(bytes);
+}
+
+void consolePromptEnd() {
+  consoleLine("");
+  echoPrompt("\n");
 }

@@ -4,6 +4,7 @@
 // A line end is "\n" followed by a flush, so a user watching a long run sees each line at once.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 // What standard output shows: the GBK bytes themselves, or the characters they stand for.
@@ -13,9 +14,15 @@ enum class ConsoleKind { kBytes, kUnicode };
 // of the locale that main chose with setlocale(LC_CTYPE, "") is UTF-8.
 ConsoleKind standardOutputKind();
 
+// Where a prompt shows besides standard output: on standard error, as that shows text, when
+// standard output goes to a file or a pipe while standard input and standard error are the
+// user's terminal or console window, so that a user who redirected the output sees what the
+// program waits for; nowhere else otherwise.
+std::optional<ConsoleKind> promptEchoKind();
+
 // How the functions below write from now on; main says it once, before anything is written.
-// Until then they write the bytes as they are.
-void startConsole(ConsoleKind kind);
+// Until then they write the bytes as they are, and prompts to standard output alone.
+void startConsole(ConsoleKind kind, std::optional<ConsoleKind> promptEcho = std::nullopt);
 
 // Writes the bytes, without a line end. A lead byte at their very end waits for the next
 // write, which may bring the second half of its character.
@@ -23,6 +30,13 @@ void consoleWrite(std::string_view bytes);
 
 // Flushes standard output, for a prompt that stands without a line end.
 void consoleFlush();
+
+// Writes a prompt, which stands without a line end while it waits, and flushes it; standard
+// error shows it too when the console was started with a prompt echo.
+void consolePrompt(std::string_view bytes);
+
+// Ends the line of a prompt that has been answered, wherever the prompt shows.
+void consolePromptEnd();
 
 // Writes the bytes, then "\n", then flushes standard output. A lead byte left alone at the
 // end of the line shows as one replacement mark on a Unicode terminal.

@@ -4,10 +4,12 @@
 
 #include <string_view>
 
-// The bytes as they are, through the C runtime's standard output.
-void putBytes(std::string_view bytes);
+enum class StandardStream { kOutput, kError };
+
+// The bytes as they are, through the C runtime's stream.
+void putBytes(std::string_view bytes, StandardStream to = StandardStream::kOutput);
 
 // GBK text as the characters it stands for, on a terminal or console window that shows
 // Unicode: UTF-8 on Linux, UTF-16 through WriteConsoleW on Windows. A lead byte alone at
 // the end shows as one replacement mark.
-void putCharacters(std::string_view gbk);
+void putCharacters(std::string_view gbk, StandardStream to = StandardStream::kOutput);

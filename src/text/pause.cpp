@@ -12,8 +12,7 @@ constexpr std::string_view kPausePrompt = "请按任意键继续. . .";
 
 void pauseForKey(KeyWait keyWait) {
   if (keyWait == KeyWait::kSkip) return;
-  consoleWrite(kPausePrompt);
-  consoleFlush();
+  consolePrompt(kPausePrompt);
   waitForKey();
-  consoleLine("");
+  consolePromptEnd();
 }

@@ -134,6 +134,12 @@ std::string& trimSpaces(std::string& text) {
   return text;
 }
 
+std::string_view trimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 std::string& replaceAll(std::string& text, std::string_view find, std::string_view replacement) {
   if (find.empty()) return text;
   const size_t firstAt = text.find(find);
@@ -144,6 +150,11 @@ std::string& replaceAll(std::string& text, std::string_view find, std::string_vi
     text = replaceLeftmostRepeatedly(text, firstAt, find, replacement);
   }
   return text;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
 bool allAsciiDigits(std::string_view text) {

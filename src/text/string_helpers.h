@@ -29,6 +29,10 @@ std::string removeSpaces(std::string_view text);
 // Trims space bytes (0x20) at both ends of text, in place, and returns it.
 std::string& trimSpaces(std::string& text);
 
+// The text without the spaces and tabs at its two ends.
+//   trimBlanks("\t quotes.example \t") == "quotes.example"
+std::string_view trimBlanks(std::string_view text);
+
 // Replaces the leftmost occurrence of find, again and again, until none is left, so an
 // occurrence that a replacement forms with its neighbours is replaced too. Works in place
 // and returns text. An empty find changes nothing; a replacement that holds find itself is
@@ -40,6 +44,9 @@ std::string& replaceAll(std::string& text, std::string_view find, std::string_vi
 inline char lowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
+
+// True when the two texts differ at most in the case of ASCII letters.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // True for an ASCII digit '0' to '9'; no GBK byte is one.
 inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }

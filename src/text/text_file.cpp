@@ -1,6 +1,7 @@
 #include "text/text_file.h"
 
 #include "text/console.h"
+#include "text/path_text.h"
 #include "text/pause.h"
 #include "text/string_helpers.h"
 
@@ -42,10 +43,12 @@ std::string toCrLf(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> readFileOrReport(const std::string& path, KeyWait keyWait) {
+std::optional<std::string> readFileOrReport(const std::string& path, std::string_view advice,
+                                            KeyWait keyWait) {
   std::string bytes;
   if (readFileBytes(path, &bytes)) return bytes;
-  consoleLine(std::string(kCannotOpenMessage) + path);
+  consoleLine(std::string(kCannotOpenMessage) + displayPath(path));
+  if (!advice.empty()) consoleLine(advice);
   pauseForKey(keyWait);
   return std::nullopt;
 }
@@ -61,7 +64,7 @@ std::vector<std::string> trimmedLines(std::string_view bytes) {
 }
 
 std::vector<std::string> readTextLines(const std::string& path, KeyWait keyWait) {
-  const std::optional<std::string> bytes = readFileOrReport(path, keyWait);
+  const std::optional<std::string> bytes = readFileOrReport(path, {}, keyWait);
   if (!bytes) return {};
   return trimmedLines(*bytes);
 }

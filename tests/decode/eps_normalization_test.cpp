@@ -55,8 +55,7 @@ TEST(NormalizeEpsText, BringsEachWordingToTheCanonicalForm) {
       {"预计2017年至2019年EPS为0.5元、0.7元和0.9元", "预计2017-2019年EPS为0.5/0.7/0.9元"},
       {"2017~2019年EPS分别为0.5、0.7、0.9元", "2017-2019年EPS分别为0.5/0.7/0.9元"},
       {"15年-17为", "15-17年为"},
-      // Dates and totals look like years to these rows, and are rewritten as such.
-      {"【2017-10-30】", "【2017-10年-30】"},
+      // Totals look like years to these rows, and are rewritten as such.
       {"21亿、25亿、29亿", "21-29年亿"},
       // Figures in "/" lists whose point was lost or written as a comma.
       {"EPS为077/0.5元", "EPS为0.77/0.5元"},
@@ -98,6 +97,26 @@ TEST(NormalizeEpsText, LeavesTheFractionOfADecimalFigureAlone) {
       {"PE为9.12-18倍", "PE为9.12-18倍"},
       {"0.15-17年EPS为0.5/0.7/0.9元，上调至0.6/0.8/1.0元",
        "0.15-17年EPS为0.5/0.7/0.9元，上调至0.6/0.8/1.0元"},
+  };
+  for (const Case& c : cases) expectRewrites(c);
+}
+
+// A date joined by dashes is neither a range of years nor a list of three: not its year and
+// month, not its month and day, not the whole of it.
+TEST(NormalizeEpsText, LeavesADateAlone) {
+  const Case cases[] = {
+      {"【2017-10-30】", "【2017-10-30】"},
+      {"【2017-11-12】", "【2017-11-12】"},
+      {"【2017-12-21】", "【2017-12-21】"},
+      {"【2017-1-12】", "【2017-1-12】"},
+      {"2019-12-27给予2020-2022年EPS预测为0.145/0.18/0.27元",
+       "2019-12-27给予2020-2022年EPS预测为0.145/0.18/0.27元"},
+      // A range next to a date is still a range.
+      {"2017-11-12预计2017~2019年", "2017-11-12预计2017-2019年"},
+      {"【2017-12-21】2017、2018、2019年", "【2017-12-21】2017-2019年"},
+      // Joined by something else than dashes, three numbers are still three years.
+      {"2017/11/12年", "2017-12年"},
+      {"2017-11-12年", "2017-12年"},
   };
   for (const Case& c : cases) expectRewrites(c);
 }

@@ -44,11 +44,22 @@ TEST(DecodeGEXX, AcceptsOrRejectsWithTheFailedStep) {
       {"a NUL byte and a lone lead byte after the forecast",
        note("2017-09-30", kSource, std::string(kForecast) + std::string(1, '\0') + "\xB1"), "",
        kAccepted, ""},
-      {"header date with a month from 10", note("2017-10-30", kSource, kForecast),
+      // A header date is never read as years, whatever its month and day.
+      {"header date with a month from 10", note("2017-10-30", kSource, kForecast), "",
+       "2017-10-30,甲乙证券,点评:Q3业绩持续超预期，利润2.23,2017,0.5,0.7,0.9", ""},
+      {"header date whose month and day begin with 1", note("2017-11-12", kSource, kForecast), "",
+       "2017-11-12,甲乙证券,点评:Q3业绩持续超预期，利润2.23,2017,0.5,0.7,0.9", ""},
+      {"header date whose month and day begin with 1 and 2", note("2017-12-21", kSource, kForecast),
+       "", "2017-12-21,甲乙证券,点评:Q3业绩持续超预期，利润2.23,2017,0.5,0.7,0.9", ""},
+      {"forecast years after the year of the date",
+       note("2019-12-27", kSource, "给予2020-2022年EPS预测为0.145/0.18/0.27元"), "",
+       "2019-12-27,甲乙证券,点评:Q3业绩持续超预期，利润2.23,2020,0.145,0.18,0.27", ""},
+      {"first forecast year three years after the date",
+       note("2017-03-01", kSource, "预计2020-2021年EPS为0.50/0.60元"),
        "decodeGEXX因getYear不能取年份跳出:\n"
-       "1.业内点评】【2017-10年-30】【出处】甲乙证券丙丁科技2017年三季报点评:Q3业绩持续超预期，利润"
-       "2.23/2.8/33亿， ...... .5/0.7/0.9元，维持买入评级\n",
-       "2017-10-30,甲乙证券,点评:Q3业绩持续超预期，利润2.23,,0.5,0.7,0.9", ""},
+       "1.业内点评】【2017-03-01】【出处】甲乙证券丙丁科技2017年三季报点评:Q3业绩持续超预期，利润"
+       "2.23/2.8/33亿，预 ...... 020-2021年EPS为0.50/0.60元\n",
+       "2017-03-01,甲乙证券,点评:Q3业绩持续超预期，利润2.23,,0.50,0.60,", ""},
       {"web source", note("2017-09-30", "甲乙财经网丙丁科技(600000)", kForecast),
        "非研报类出处跳过!", "2017-09-30,,,,,,", ""},
       {"newspaper source", note("2017-09-30", "甲乙日报丙丁科技(600000)", kForecast),

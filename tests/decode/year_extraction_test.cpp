@@ -11,7 +11,8 @@ namespace {
 struct Case {
   std::string text;
   int position;
-  std::string year;  // "" when the call returns false
+  std::string year;       // "" when the call returns false
+  std::string date = "";  // of the note, as the header step wrote it
 };
 
 TEST(GetYear, ReadsTheFirstYearOfTheWindow) {
@@ -23,12 +24,24 @@ TEST(GetYear, ReadsTheFirstYearOfTheWindow) {
       {"预计2029-2031年EPS为0.50/0.60元", 0, "2029"},
       {"预计2014-2015年EPS为0.50/0.60元", 0, ""},
       {"预计2030-2031年EPS为0.50/0.60元", 0, ""},
+      // The first year is at most two years after the note's own year.
+      {"预计2016-2017年EPS为0.50/0.60元", 0, "2016", "2016-05-10"},
+      {"预计2029-2031年EPS为0.50/0.60元", 0, "2029", "2029-01-05"},
+      {"预计2015-2016年EPS为0.50/0.60元", 0, "", "2015-03-01"},
+      {"预计2030-2032年EPS为0.50/0.60元", 0, "2030", "2030-03-01"},
+      {"预计2019-2021年EPS为0.50/0.60元", 0, "2019", "2017-03-01"},
+      {"预计2020-2021年EPS为0.50/0.60元", 0, "", "2017-03-01"},
+      {"预计2016-2017年EPS为0.50/0.60元", 0, "2016", "2017-12-31"},
+      {"对应32-34年EPS为0.50/0.60元", 0, "2032", "2031-1-1"},
+      // A date that does not begin with four digits leaves the bound at 2030.
+      {"预计2029-2031年EPS为0.50/0.60元", 0, "2029", "17-03-01"},
+      {"预计2030-2031年EPS为0.50/0.60元", 0, "", "17-03-01"},
       {"预计2019-2017年EPS为0.77/1.03元", 0, ""},
       {"预计2017-2017年EPS为0.77/1.03元", 0, ""},
       {"预计201-2019年EPS为0.77/1.03元", 0, ""},
       {"给予25倍2017-2019年EPS为0.77/1.03/1.38元", 4, ""},
       {"共16家2017-2019年EPS为0.77/1.03/1.38元", 2, "2016"},
-      // A date the normalisation turned into a range: 2017, 10, 30 give 2017, 2010, 2030.
+      // The numbers of a date: 2017, 10, 30 give 2017, 2010, 2030.
       {"【2017-10年-30】【出处】甲乙证券丙丁科技2017年三季报点评", 0, ""},
       // The window is 16 bytes: a second number beyond it does not count.
       {"预计2017年营业收入增长为主-2019年", 0, ""},
@@ -42,11 +55,13 @@ TEST(GetYear, ReadsTheFirstYearOfTheWindow) {
       {"", 0, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(gbkToUtf8(c.text) + " @ " + std::to_string(c.position));
+    SCOPED_TRACE(gbkToUtf8(c.text) + " @ " + std::to_string(c.position) + " of " + c.date);
     ReportRecord record;
+    record.date = c.date;
     EXPECT_EQ(getYear(record, c.text, c.position), !c.year.empty());
     EXPECT_EQ(record.year, c.year);
-    EXPECT_EQ(record.date + record.author + record.comment + record.eps1, "");
+    EXPECT_EQ(record.date, c.date);
+    EXPECT_EQ(record.author + record.comment + record.eps1, "");
   }
 }
 

@@ -181,6 +181,29 @@ TEST_F(ExportRun, AFileThatCannotBeWrittenIsReportedBeforeThePause) {
   EXPECT_EQ(readBytes(folderInTheWay + "/inside"), "kept");
 }
 
+TEST_F(ExportRun, TheWorkbookIsWrittenBesideTheFilesAndTheConsoleIsUnchanged) {
+  const std::string plainOutput = run({}).output;
+  const std::string workbook = folder_.file("盈利预测.xlsx");
+  writeBytes(workbook, "earlier");
+  EXPECT_EQ(
+      run({{"EPSHARVEST_XLSX", workbook}, {"EPSHARVEST_CSV", folder_.file("eps.csv")}}).output,
+      plainOutput);
+  EXPECT_TRUE(readBytes(workbook).starts_with("PK\x03\x04"));
+  // The code list, the 25 page files, the two files: no temporary file is left.
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(nativePath(folder_.path()))) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 28u);
+
+  const std::string inMissingFolder = folder_.file("missing/eps.xlsx");
+  std::string want = plainOutput;
+  want.insert(want.rfind(programLineEnds(kPause)),
+              programLineEnds(kCannotWrite + inMissingFolder + "\n"));
+  EXPECT_EQ(run({{"EPSHARVEST_XLSX", inMissingFolder}}, 1).output, want);
+}
+
 TEST_F(ExportRun, AnEmptyCodeListWritesNoFile) {
   writeBytes(folder_.file("codes.txt"), " \r\n");
   const std::string csv = folder_.file("eps.csv");

@@ -187,7 +187,7 @@ class HistoryProgram : public testing::Test {
     return environment;
   }
 
-  ProgramRun run(const std::string& database, const RunOptions& options = {}) const {
+  ProgramRun run(const std::string& database, const ProgramStart& options = {}) const {
     return runProgram(folder_.path(), settings(database), options);
   }
 
@@ -263,7 +263,7 @@ TEST_F(HistoryProgram, ARunEndedByForceStoresAllOrNothing) {
     for (const char* end : {"", "-wal", "-shm"})
       std::filesystem::remove(nativePath(database_ + end));
     std::filesystem::copy_file(nativePath(before), nativePath(database_));
-    RunOptions options;
+    ProgramStart options;
     const std::filesystem::path log = nativePath(database_ + "-wal");
     options.forcedEnd = ForcedEnd{[log] { return std::filesystem::exists(log); }, afterMillis};
     const ProgramRun done = run(database_, options);

@@ -2,8 +2,12 @@
 // pages, its whole output compared with the known output in tests/driver/golden (GBK, LF line
 // ends, the server's address written as HOST and the run's folder as FOLDER). The Windows program
 // must give the same bytes with CR LF line ends, and store the same page files.
+// With EPSHARVEST_WRITE_GOLDEN=1 in its environment, the Linux test writes what the program
+// printed into the known-output files instead, for a change that is meant to alter them; the
+// change of every line is then to be read in the diff.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -52,6 +56,11 @@ Case generatedPages() {
   return generated;
 }
 
+bool writingGolden() {
+  const char* value = std::getenv("EPSHARVEST_WRITE_GOLDEN");
+  return value && std::string_view(value) == "1" && programLineEnds("\n") == "\n";
+}
+
 TEST(KnownOutput, TheExampleAndGeneratedPagesGiveTheKnownOutputAndPageFiles) {
   for (const Case& c : {bundledExample(), generatedPages()}) {
     SCOPED_TRACE(c.name);
@@ -65,7 +74,14 @@ TEST(KnownOutput, TheExampleAndGeneratedPagesGiveTheKnownOutputAndPageFiles) {
                                    {"EPSHARVEST_HOST", server.host()},
                                    {"no_proxy", "127.0.0.1"}});
 
-    std::string want = readBytes(kSourceFolder + "/tests/driver/golden/" + c.goldenFile);
+    const std::string goldenPath = kSourceFolder + "/tests/driver/golden/" + c.goldenFile;
+    if (writingGolden()) {
+      std::string printed = done.output;
+      replaceAll(printed, server.host(), "HOST");
+      replaceAll(printed, folder.path(), "FOLDER");
+      writeBytes(goldenPath, printed);
+    }
+    std::string want = readBytes(goldenPath);
     replaceAll(want, "HOST", server.host());
     replaceAll(want, "FOLDER", folder.path());
     EXPECT_EQ(done.exitStatus, 0);

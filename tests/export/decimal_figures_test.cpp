@@ -10,23 +10,6 @@
 
 namespace {
 
-TEST(IsPlainDecimal, OptionalMinusDigitsAndOptionalPointWithDigits) {
-  const struct {
-    std::string text;
-    bool want;
-  } cases[] = {
-      {"0.5", true},   {"12", true},     {"-0.16", true},  {"-12.50", true},  {"0", true},
-      {"-0", true},    {"007.10", true}, {"", false},      {"-", false},      {".", false},
-      {"1.", false},   {".5", false},    {"-.5", false},   {"+1", false},     {"1e2", false},
-      {" 0.7", false}, {"0.7 ", false},  {"0.6.1", false}, {"--1", false},    {"1-", false},
-      {"0x1", false},  {"0.5元", false}, {"１", false},    {"-0.16-", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(isPlainDecimal(c.text), c.want);
-  }
-}
-
 TEST(PlainDecimalAsDouble, NearestDoubleInfinityOrZeroBeyondTheRange) {
   const double infinity = std::numeric_limits<double>::infinity();
   EXPECT_EQ(plainDecimalAsDouble("-0.16"), -0.16);

@@ -1,7 +1,7 @@
 // Any bytes as one note item through the decoder, with a fresh record. It either accepts the
 // item, and then the record holds a date, a research house, a first forecast year in range
-// and a first figure (and the figures are figures), or it rejects it with one of its
-// messages.
+// of the note's date and a first figure (and the figures are figures), or it rejects it with
+// one of its messages.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,18 +33,28 @@ bool isDate(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789-") == std::string_view::npos;
 }
 
-bool isFirstYear(std::string_view text) {
-  return text.size() == 4 && text >= "2016" && text <= "2029" &&
-         text.find_first_not_of("0123456789") == std::string_view::npos;
+bool allDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// A figure as the EPS step takes it: one or two digits, a point, and any digits.
+// After 2015, and at most two years after the note's year where its date begins with one.
+bool isFirstYear(std::string_view text, std::string_view date) {
+  if (text.size() != 4 || !allDigits(text) || text < "2016") return false;
+  const int year = std::stoi(std::string(text));
+  const std::string_view noteYear = date.substr(0, 4);
+  const int last =
+      noteYear.size() == 4 && allDigits(noteYear) ? std::stoi(std::string(noteYear)) + 2 : 2029;
+  return year <= last;
+}
+
+// A figure as the EPS step takes it: an optional minus sign, one or two digits, a point, and
+// any digits.
 bool isFigureOrEmpty(std::string_view text) {
   if (text.empty()) return true;
+  if (text.front() == '-') text.remove_prefix(1);
   const size_t point = text.find('.');
-  return point >= 1 && point <= 2 &&
-         text.find_first_not_of("0123456789.") == std::string_view::npos &&
-         text.find('.', point + 1) == std::string_view::npos;
+  return point >= 1 && point <= 2 && allDigits(text.substr(0, point)) &&
+         (point + 1 == text.size() || allDigits(text.substr(point + 1)));
 }
 
 }  // namespace
@@ -54,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReportRecord record;
   const std::string result = decodeGEXX(record, item);
   if (result.empty()) {
-    if (!isDate(record.date) || record.author.empty() || !isFirstYear(record.year) ||
+    if (!isDate(record.date) || record.author.empty() || !isFirstYear(record.year, record.date) ||
         record.eps1.empty() || !isFigureOrEmpty(record.eps1) || !isFigureOrEmpty(record.eps2) ||
         !isFigureOrEmpty(record.eps3)) {
       stopOnDifference("an accepted item whose record lacks a field or holds a malformed one", item,

@@ -3,12 +3,14 @@
 // in GBK and in UTF-8, reads back with a strict CSV reader to the header and the records'
 // fields, each as the encoding gives it (and the UTF-8 file is well-formed); the consensus
 // table holds rows of eight fields whose figures are in order, and reads back the same way.
-// Stored in a database in memory, the records read back as its notes, each distinct record
-// once in UTF-8 with its ISO date; the estimates view counts the figures that the consensus
-// file counts, and the snapshot's figures are in order.
+// In the workbook every field is a number shown as it was written, a date of its three
+// numbers, or well-formed UTF-8 text. Stored in a database in memory, the records read back
+// as its notes, each distinct record once in UTF-8 with its ISO date; the estimates view
+// counts the figures that the consensus file counts, and the snapshot's figures are in order.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <iconv.h>
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +25,9 @@
 #include "export/consensus.h"
 #include "export/csv_file.h"
 #include "export/decimal_figures.h"
+#include "export/field_values.h"
 #include "export/records_file.h"
+#include "export/workbook_cells.h"
 #include "fuzz/fuzz_support.h"
 #include "store/run_store.h"
 #include "store/sqlite_database.h"
@@ -174,7 +178,7 @@ std::vector<NoteRow> wantedNotes(const std::vector<CodedRecord>& records, size_t
     const bool year =
         note[4].size() == 4 && note[4].find_first_not_of("0123456789") == std::string::npos;
     for (size_t figure = 5; figure < 8; ++figure) {
-      *estimates += iso && year && isPlainDecimal(note[figure]);
+      *estimates += iso && year && plainDecimal(note[figure]);
     }
     note.push_back(iso ? *iso : "NULL");
     notes.push_back(std::move(note));
@@ -248,6 +252,66 @@ void checkHistory(std::string_view input, const std::vector<CodedRecord>& record
   }
 }
 
+// A plain decimal as a spreadsheet shows it: without the leading zeros of its whole part.
+std::string withoutLeadingZeros(std::string_view text) {
+  std::string shown;
+  if (text.starts_with('-')) {
+    shown = "-";
+    text.remove_prefix(1);
+  }
+  while (text.size() > 1 && text[0] == '0' && text[1] != '.') text.remove_prefix(1);
+  return shown + std::string(text);
+}
+
+std::string shownDate(const CalendarDate& date) {
+  return std::to_string(date.year) + "-" + std::to_string(date.month) + "-" +
+         std::to_string(date.day);
+}
+
+std::string datePartsOf(std::string_view text) {
+  std::string parts;
+  for (std::string_view rest = text; !rest.empty();) {
+    const size_t dash = rest.find('-');
+    std::string_view part = rest.substr(0, dash);
+    while (part.size() > 1 && part[0] == '0') part.remove_prefix(1);
+    parts += std::string(part) + (dash == std::string_view::npos ? "" : "-");
+    rest.remove_prefix(dash == std::string_view::npos ? rest.size() : dash + 1);
+  }
+  return parts;
+}
+
+void checkCells(std::string_view input, const CsvRow& fields, const std::vector<Cell>& cells) {
+  if (cells.size() != fields.size()) {
+    stopOnDifference("the count of cells", input, {"fields", showList(fields)},
+                     {"cells", std::to_string(cells.size())});
+  }
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const Cell& cell = cells[i];
+    const std::string& field = fields[i];
+    std::string got;
+    std::string wanted;
+    if (cell.kind == CellKind::kNumber) {
+      char shown[128];
+      const auto [end, error] = std::to_chars(shown, shown + sizeof shown, cell.number,
+                                              std::chars_format::fixed, cell.decimals);
+      got = error == std::errc() ? std::string(shown, end) : "<too long>";
+      wanted = withoutLeadingZeros(field);
+    } else if (cell.kind == CellKind::kDate) {
+      got = shownDate(cell.date);
+      wanted = datePartsOf(field);
+    } else if (cell.kind == CellKind::kText) {
+      const std::string text = cellText(cell.text);
+      got = isUtf8(text) && cell.text == field ? "well-formed" : text;
+      wanted = "well-formed";
+    } else {
+      got = field;
+    }
+    if (got != wanted) {
+      stopOnDifference("a workbook cell", input, {"cell", got}, {"field", field});
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -263,11 +327,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const CsvEncoding encoding : {CsvEncoding::kGbk, CsvEncoding::kUtf8WithMark}) {
     checkReadBack("the records file", input, recordsFileBytes(records, encoding), rows, encoding);
   }
+  for (size_t i = 0; i < records.size(); ++i)
+    checkCells(input, rows[i + 1], recordCells(records[i]));
 
   for (const CsvEncoding encoding : {CsvEncoding::kGbk, CsvEncoding::kUtf8WithMark}) {
     const Rows table = consensusTable(records, encoding);
     checkConsensus(input, table);
     checkReadBack("the consensus file", input, csvFileBytes(table, encoding), table, encoding);
+    if (encoding != CsvEncoding::kUtf8WithMark) continue;
+    // The workbook's consensus, whose text is Unicode.
+    for (size_t i = 1; i < table.size(); ++i) {
+      checkCells(input, table[i], consensusCells(table[i]));
+    }
   }
   checkHistory(input, records);
   return 0;

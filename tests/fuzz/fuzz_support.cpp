@@ -35,9 +35,6 @@ constexpr std::string_view kTitleAndForecast =
 constexpr std::string_view kAcceptedFields =
     "\274\327\322\322\326\244\310\257,\265\343\306\300:Q3\322\265\274\250\263\326\320\370"
     "\263\254\324\244\306\332\243\254\300\373\310\3632.23,";
-// decodeGEXX因getYear不能取年份跳出:\n
-constexpr std::string_view kYearMessage =
-    "decodeGEXX\322\362getYear\262\273\304\334\310\241\304\352\267\335\314\370\263\366:\n";
 // 非研报类出处跳过!
 constexpr std::string_view kNotResearchMessage =
     "\267\307\321\320\261\250\300\340\263\366\264\246\314\370\271\375!";
@@ -49,19 +46,18 @@ std::string knownItem(std::string_view date, std::string_view houseAndStock) {
   return item.append(date).append(kSourceMark).append(houseAndStock).append(kTitleAndForecast);
 }
 
-// An item the decoder accepts, one that its year check rejects (a header month from 10 reads
-// as a year) and one from a web source: this exercises the header, source, rewrite,
-// sentence, figure and year patterns and the messages.
+// An item the decoder accepts, the same dated in October (a date is not a range of years) and
+// one from a web source: this exercises the header, source, rewrite, sentence, figure and
+// year patterns and a message.
+bool acceptsKnownNoteOf(std::string_view date) {
+  ReportRecord record;
+  return decodeGEXX(record, knownItem(date, kHouseAndStock)).empty() &&
+         record.toCsvLine() ==
+             std::string(date) + "," + std::string(kAcceptedFields) + "2017,0.5,0.7,0.9";
+}
+
 bool decodesKnownNotes() {
-  ReportRecord accepted;
-  if (!decodeGEXX(accepted, knownItem("2017-09-30", kHouseAndStock)).empty()) return false;
-  if (accepted.toCsvLine() != "2017-09-30," + std::string(kAcceptedFields) + "2017,0.5,0.7,0.9") {
-    return false;
-  }
-  ReportRecord lateMonth;
-  if (!decodeGEXX(lateMonth, knownItem("2017-10-30", kHouseAndStock)).starts_with(kYearMessage)) {
-    return false;
-  }
+  if (!acceptsKnownNoteOf("2017-09-30") || !acceptsKnownNoteOf("2017-10-30")) return false;
   ReportRecord web;
   return decodeGEXX(web, knownItem("2017-09-30", kWebHouseAndStock)) == kNotResearchMessage;
 }

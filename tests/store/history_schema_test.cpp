@@ -7,6 +7,7 @@
 
 #include "export/csv_file.h"
 #include "export/decimal_figures.h"
+#include "export/field_values.h"
 #include "store/run_store.h"
 #include "support/database_rows.h"
 #include "support/program_run.h"
@@ -154,7 +155,7 @@ TEST(History, TheEstimatesViewTakesThePlainDecimalsOfTheConsensusFile) {
     SCOPED_TRACE("figure " + std::to_string(i));
     const std::vector<std::string> got =
         rowsOf(db, "SELECT count(*) FROM estimates WHERE house = 'A" + std::to_string(i) + "'");
-    const bool plain = isPlainDecimal(fileText(figures[i], CsvEncoding::kUtf8WithMark));
+    const bool plain = plainDecimal(fileText(figures[i], CsvEncoding::kUtf8WithMark)).has_value();
     EXPECT_EQ(got, (std::vector<std::string>{plain ? "1" : "0"}));
   }
   EXPECT_EQ(rowsOf(db, "SELECT count(*) FROM estimates WHERE house = 'year'"),

@@ -136,8 +136,11 @@ TEST_F(RunStore, EstimatesAndRevisionsFollowEachHousesNotes) {
   ASSERT_TRUE(readRecentRevisions(path_, "2026-12-24", &recent, &err)) << err;
   std::vector<std::string> shown;
   for (const RevisionRow& r : recent) {
+    const char* direction = r.direction == RevisionDirection::kUp     ? "up"
+                            : r.direction == RevisionDirection::kDown ? "down"
+                                                                      : "same";
     shown.push_back(r.code + "|" + r.house + "|" + std::to_string(r.fiscalYear) + "|" + r.dateIso +
-                    "|" + r.prevDateIso + "|" + r.direction);
+                    "|" + r.prevDateIso + "|" + direction);
   }
   // After 2026-11-26 and not after 2026-12-24, newest first.
   EXPECT_EQ(shown, (std::vector<std::string>{"600000|E|2026|2026-12-24|2026-12-24|up",
@@ -145,8 +148,7 @@ TEST_F(RunStore, EstimatesAndRevisionsFollowEachHousesNotes) {
                                              "600000|D|2026|2026-11-27|2026-11-01|down"}));
   EXPECT_DOUBLE_EQ(recent[2].prevEps, 0.8);
   EXPECT_DOUBLE_EQ(recent[2].eps, 0.7);
-  ASSERT_TRUE(recent[2].change.has_value());
-  EXPECT_DOUBLE_EQ(*recent[2].change, 0.7 - 0.8);
+  EXPECT_DOUBLE_EQ(recent[2].change, 0.7 - 0.8);
 }
 
 // The window reaches back EPSHARVEST_WINDOW_DAYS days: with 30, only what is dated from

@@ -9,14 +9,15 @@
 #include <thread>
 
 #include "support/program_run.h"
-#include "text/gbk_conversion.h"
+#include "text/path_text.h"
 #include "text/text_file.h"
 
 namespace {
 
-std::wstring wide(std::string_view gbk) {
-  const std::u16string text = gbkToUtf16(gbk, CutCharacter::kReplace);
-  return std::wstring(text.begin(), text.end());
+// Paths and settings are UTF-8 inside the program, as they are here.
+std::wstring wide(std::string_view text) {
+  const std::u16string utf16 = pathToUtf16(text);
+  return std::wstring(utf16.begin(), utf16.end());
 }
 
 bool sameName(std::wstring_view entry, std::wstring_view name) {
@@ -45,7 +46,7 @@ std::wstring environmentBlock(const std::map<std::string, std::string>& environm
 }
 
 // epsharvest.exe is built beside the test program.
-std::wstring programPath() {
+std::wstring builtProgramPath() {
   std::wstring path(MAX_PATH, L'\0');
   DWORD length = 0;
   while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
@@ -95,9 +96,9 @@ bool waitForEnd(HANDLE process, const std::optional<ForcedEnd>& end) {
 
 ProgramRun runProgram(const std::string& workingFolder,
                       const std::map<std::string, std::string>& environment,
-                      const RunOptions& options) {
+                      const ProgramStart& start) {
   ProgramRun run;
-  if (options.outputTo == OutputTo::kTerminal) {
+  if (start.inputOnTerminal || start.outputOnTerminal || start.errorsOnTerminal) {
     run.errors = "no pseudo-terminal for the Windows program";
     return run;
   }
@@ -112,7 +113,7 @@ ProgramRun runProgram(const std::string& workingFolder,
   SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
   // silentInput stays open and silent here until the program has ended.
   HANDLE input = nullptr, silentInput = nullptr;
-  if (options.inputFrom == InputFrom::kSilence) {
+  if (start.silentInput) {
     if (CreatePipe(&input, &silentInput, &inherited, 0)) {
       SetHandleInformation(silentInput, HANDLE_FLAG_INHERIT, 0);
     }
@@ -127,7 +128,7 @@ ProgramRun runProgram(const std::string& workingFolder,
   startup.hStdInput = input;
   startup.hStdOutput = outWrite;
   startup.hStdError = errWrite;
-  const std::wstring program = programPath();
+  const std::wstring program = wide(start.program.empty() ? builtProgram() : start.program);
   std::wstring commandLine = L"\"" + program + L"\"";
   std::wstring block = environmentBlock(environment);
   const std::wstring folder = wide(workingFolder);
@@ -142,7 +143,7 @@ ProgramRun runProgram(const std::string& workingFolder,
   }
   std::thread errors(drain, errRead, &run.errors);
   std::thread output(drain, outRead, &run.output);
-  run.endedByForce = waitForEnd(process.hProcess, options.forcedEnd);
+  run.endedByForce = waitForEnd(process.hProcess, start.forcedEnd);
   output.join();
   errors.join();
   closeAll({outRead, errRead, silentInput});
@@ -165,7 +166,7 @@ TemporaryFolder::TemporaryFolder() {
     const std::filesystem::path candidate =
         base / ("epsharvest-" + std::to_string(seed + attempt * 7919ull));
     std::error_code error;
-    if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+    if (std::filesystem::create_directory(candidate, error)) path_ = pathOf(candidate);
   }
 }
 
@@ -175,4 +176,13 @@ bool readOnlyFoldersRefuseFiles() { return false; }
 
 bool hasPseudoTerminals() { return false; }
 
-std::filesystem::path nativePath(const std::string& gbkPath) { return wide(gbkPath); }
+std::filesystem::path nativePath(const std::string& path) { return wide(path); }
+
+std::string pathOf(const std::filesystem::path& native) {
+  return pathFromUtf16(native.u16string());
+}
+
+std::string builtProgram() {
+  const std::wstring path = builtProgramPath();
+  return pathFromUtf16(std::u16string(path.begin(), path.end()));
+}

@@ -1,8 +1,9 @@
 // Runs the built epsharvest program the way a user would, for end-to-end tests: in a given
-// working folder, with standard input empty (/dev/null, NUL on Windows) or silent and the
-// given environment settings, its standard output going into a pipe or to a terminal, and
-// if need be ends it by force. The Windows test program runs epsharvest.exe from its own
-// folder.
+// working folder, with standard input empty (/dev/null, NUL on Windows), silent or a terminal
+// and the given environment settings, its standard output going into a pipe or to a
+// terminal, and if need be ends it by force.
+// The Windows test program runs epsharvest.exe from its own folder. Paths, and the values of
+// the environment, are in the program's own form of paths (text/path_text.h).
 #pragma once
 
 #include <filesystem>
@@ -14,7 +15,7 @@
 
 struct ProgramRun {
   std::string output;  // standard output, byte for byte
-  std::string errors;  // standard error, which the program never writes to
+  std::string errors;  // standard error, where only a prompt may go
   int exitStatus = -1;
   long peakResidentKilobytes = 0;  // the most memory the program held in RAM at once
   bool endedByForce = false;       // the ForcedEnd ended it while it was running
@@ -29,10 +30,12 @@ enum class OutputTo { kPipe, kTerminal };
 // where a console window is not a stream of bytes that a test could read back.
 bool hasPseudoTerminals();
 
-// What the program's standard input is: empty, so that a key wait ends at once, or a pipe
-// that stays open and silent until the program ends, like a console that no one types into:
-// a key wait then waits for ever.
-enum class InputFrom { kNothing, kSilence };
+// The environment is the test's own with the given variables set over it (an empty value
+// counts as unset for the locale variables and the program's settings) and every other
+// EPSHARVEST_ variable removed.
+ProgramRun runProgram(const std::string& workingFolder,
+                      const std::map<std::string, std::string>& environment,
+                      OutputTo outputTo = OutputTo::kPipe);
 
 // The program ended by force (SIGKILL; TerminateProcess on Windows), as by a power cut or
 // the task manager: afterMillis after `when` first holds. `when` is asked about every
@@ -42,26 +45,28 @@ struct ForcedEnd {
   long afterMillis = 0;
 };
 
-struct RunOptions {
-  OutputTo outputTo = OutputTo::kPipe;
-  InputFrom inputFrom = InputFrom::kNothing;
-  std::optional<ForcedEnd> forcedEnd;
+// How a program is started, beyond its folder and its environment.
+struct ProgramStart {
+  std::string program;  // the program file; empty: the built epsharvest
+  // The standard streams that are one pseudo-terminal (raw: the bytes pass untouched); the
+  // others are pipes, and input is empty. A terminal that shows both output and errors gives
+  // what it showed as the run's output.
+  bool inputOnTerminal = false;
+  bool outputOnTerminal = false;
+  bool errorsOnTerminal = false;
+  std::string keys;  // typed at the terminal before the program starts
+  // Input not on the terminal is a pipe that stays open and silent until the program ends,
+  // like a console that no one types into: a key wait then waits for ever.
+  bool silentInput = false;
+  std::optional<ForcedEnd> forcedEnd = std::nullopt;
 };
 
-// The environment is the test's own with the given variables set over it (an empty value
-// counts as unset for the locale variables and the program's settings) and every other
-// EPSHARVEST_ variable removed.
 ProgramRun runProgram(const std::string& workingFolder,
                       const std::map<std::string, std::string>& environment,
-                      const RunOptions& options);
+                      const ProgramStart& start);
 
-inline ProgramRun runProgram(const std::string& workingFolder,
-                             const std::map<std::string, std::string>& environment,
-                             OutputTo outputTo = OutputTo::kPipe) {
-  RunOptions options;
-  options.outputTo = outputTo;
-  return runProgram(workingFolder, environment, options);
-}
+// The built program, which runProgram starts unless told otherwise.
+std::string builtProgram();
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class TemporaryFolder {
@@ -85,9 +90,12 @@ std::string programLineEnds(std::string_view text);
 // Windows, where the read-only mark of a folder does not stop anyone.
 bool readOnlyFoldersRefuseFiles();
 
-// A GBK path as the file functions of the platform take it: the bytes themselves on Linux,
-// the characters in UTF-16 on Windows.
-std::filesystem::path nativePath(const std::string& gbkPath);
+// A path as the file functions of the standard library take it: the bytes themselves on
+// Linux, the characters in UTF-16 on Windows.
+std::filesystem::path nativePath(const std::string& path);
+
+// The standard library's path as a path of the program's: nativePath the other way round.
+std::string pathOf(const std::filesystem::path& native);
 
 // Writes bytes to a file as they are (no line-end translation).
 void writeBytes(const std::string& path, std::string_view bytes);
