@@ -37,10 +37,13 @@ bool writeRunFiles(const Settings& settings, const std::vector<CodedRecord>& rec
   }
   std::optional<std::vector<RevisionRow>> revisions;
   if (!settings.historyPath.empty()) {
+    // One connection: the last to close takes the write-ahead log away with it.
+    Database history;
     std::string err;
     std::vector<RevisionRow> recent;
-    if (storeRun(settings.historyPath, run, records, &err) &&
-        readRecentRevisions(settings.historyPath, run.asOf, &recent, &err)) {
+    if (history.open(settings.historyPath, OpenFor::kWriting, &err) &&
+        storeRunIn(history, run, records, &err) &&
+        readRecentRevisions(history, run.asOf, &recent, &err)) {
       revisions = std::move(recent);
     } else {
       // SQLite's messages are UTF-8 text.

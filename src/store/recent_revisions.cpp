@@ -46,9 +46,3 @@ bool readRecentRevisions(Database& db, const std::string& asOf, std::vector<Revi
     row.direction = directionOf(query.text(7));
   }
 }
-
-bool readRecentRevisions(const std::string& path, const std::string& asOf,
-                         std::vector<RevisionRow>* rows, std::string* err) {
-  Database db;
-  return db.open(path, OpenFor::kReading, err) && readRecentRevisions(db, asOf, rows, err);
-}

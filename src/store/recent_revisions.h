@@ -14,7 +14,3 @@
 // with SQLite's message in *err.
 bool readRecentRevisions(Database& db, const std::string& asOf, std::vector<RevisionRow>* rows,
                          std::string* err);
-
-// The same from the database file at path, which must hold a history.
-bool readRecentRevisions(const std::string& path, const std::string& asOf,
-                         std::vector<RevisionRow>* rows, std::string* err);

@@ -29,13 +29,14 @@ struct RunToStore {
   int windowDays = 180;  // how old an estimate may be and still count in the snapshot
 };
 
-// Opens (creating it when missing) and readies the database at path as prepareHistory
-// does, then stores the run and its records (in print order) in one BEGIN IMMEDIATE ...
-// COMMIT, waiting up to kBusyTimeoutMillis for another writer. False with SQLite's message
-// (or why the file was left untouched) in *err; the database is then as it was.
-bool storeRun(const std::string& path, const RunToStore& run,
-              const std::vector<CodedRecord>& records, std::string* err);
-
-// The same over a database already open (":memory:" for instance).
+// Readies the open database (Database::open for writing creates a missing file) as
+// prepareHistory does, then stores the run and its records (in print order) in one
+// BEGIN IMMEDIATE ... COMMIT, waiting up to kBusyTimeoutMillis for another writer. False with
+// SQLite's message (or why the file was left untouched) in *err; the database is then as it
+// was.
 bool storeRunIn(Database& db, const RunToStore& run, const std::vector<CodedRecord>& records,
                 std::string* err);
+
+// The same over the database file at path.
+bool storeRun(const std::string& path, const RunToStore& run,
+              const std::vector<CodedRecord>& records, std::string* err);

@@ -2,9 +2,10 @@
 """Reads back with openpyxl the workbook that epsharvest_workbook_sample had the program write.
 
 Each sheet must hold the rows of its CSV file beside it (the records and the consensus, as the
-sample decoded them) cell for cell: text where the file holds text, a number shown with the
-decimals it was written with where it holds a plain decimal, a date where it holds a real
-calendar date, nothing where it is empty. Each sheet has its header row bold and frozen, an
+sample decoded them, and the revisions, as the history database gave them) cell for cell: text
+where the file holds text, a number shown with the decimals it was written with where it holds
+a plain decimal (a revision's figures with 4), a date where it holds a real calendar date,
+nothing where it is empty. Each sheet has its header row bold and frozen, an
 autofilter over its columns, column widths that fit what they show, and no formula anywhere.
 
 Usage: workbook_check.py FOLDER linux|windows
@@ -12,6 +13,7 @@ Usage: workbook_check.py FOLDER linux|windows
 
 import csv
 import datetime
+import math
 import os
 import re
 import sys
@@ -21,7 +23,9 @@ import openpyxl
 from openpyxl.utils import get_column_letter
 
 WORKBOOK_NAME = "盈利预测.xlsx"
-SHEETS = [("记录", "expected-records.csv"), ("一致预期", "expected-consensus.csv")]
+SHEETS = [("记录", "expected-records.csv"), ("一致预期", "expected-consensus.csv"),
+          ("修订", "expected-revisions.csv")]
+REVISION_DECIMALS = 4
 CELL_CHARACTERS = 32767
 MAX_COLUMN_WIDTH = 100
 PLAIN_DECIMAL = re.compile(r"-?([0-9]+)(?:\.([0-9]+))?")
@@ -88,11 +92,18 @@ def year_cell(text):
     return ("number", float(text), 0) if FOUR_DIGITS.fullmatch(text) else text_cell(text)
 
 
+def revision_figure_cell(text):
+    """A revision's figure, a double of the history; the cell holds its first 15 digits."""
+    return ("close", float(text), REVISION_DECIMALS)
+
+
 COLUMN_TYPES = {
     "记录": [text_cell, date_cell, text_cell, text_cell, year_cell, figure_cell, figure_cell,
              figure_cell],
     "一致预期": [text_cell, figure_cell, figure_cell, figure_cell, figure_cell, figure_cell,
                  figure_cell, date_cell],
+    "修订": [text_cell, text_cell, year_cell, date_cell, date_cell, revision_figure_cell,
+             revision_figure_cell, revision_figure_cell, text_cell],
 }
 
 
@@ -123,8 +134,11 @@ def check_cell(check, where, cell, want):
     elif kind == "text":
         check.expect(cell.data_type == "s" and shown_text(cell.value) == want[1],
                      f"{where}: {cell.value!r} ({cell.data_type}), not the text {want[1]!r}")
-    elif kind == "number":
-        check.expect(cell.data_type == "n" and not cell.is_date and cell.value == want[1] and
+    elif kind in ("number", "close"):
+        same = cell.value == want[1] if kind == "number" else (
+            isinstance(cell.value, (int, float)) and math.isclose(cell.value, want[1],
+                                                                  rel_tol=1e-14, abs_tol=1e-15))
+        check.expect(cell.data_type == "n" and not cell.is_date and same and
                      cell.number_format == number_format(want[2]),
                      f"{where}: {cell.value!r} ({cell.data_type}, {cell.number_format}), "
                      f"not the number {want[1]!r} with {want[2]} decimals")
@@ -138,7 +152,7 @@ def shown_width(want):
     kind = want[0]
     if kind == "text":
         return width(want[1])
-    if kind == "number":
+    if kind in ("number", "close"):
         return len(f"{want[1]:.{want[2]}f}")
     return 10 if kind == "date" else 0
 
@@ -180,7 +194,8 @@ def main():
     name = WORKBOOK_NAME.encode("gbk" if platform == "linux" else "utf-8")
     entries = os.listdir(os.fsencode(folder))
     check.expect(name in entries, f"no workbook {name!r} in {entries}")
-    expected = {b"codes.txt", b"expected-records.csv", b"expected-consensus.csv", name}
+    expected = {b"codes.txt", b"expected-records.csv", b"expected-consensus.csv",
+                b"expected-revisions.csv", b"history.db", name}
     strays = [entry for entry in entries
               if entry not in expected and not re.fullmatch(rb"stk[0-9]{6}\.txt", entry)]
     check.expect(not strays, f"files left beside the workbook: {strays}")

@@ -132,8 +132,11 @@ TEST_F(RunStore, EstimatesAndRevisionsFollowEachHousesNotes) {
                                 "600000|F|2026|2026-12-01|0.5|2026-11-01|0.5|0.0|same|10|11"}));
 
   std::vector<RevisionRow> recent;
+  Database db;
   std::string err;
-  ASSERT_TRUE(readRecentRevisions(path_, "2026-12-24", &recent, &err)) << err;
+  ASSERT_TRUE(db.open(path_, OpenFor::kWriting, &err) &&
+              readRecentRevisions(db, "2026-12-24", &recent, &err))
+      << err;
   std::vector<std::string> shown;
   for (const RevisionRow& r : recent) {
     const char* direction = r.direction == RevisionDirection::kUp     ? "up"
