@@ -4,7 +4,8 @@
 # libxlsxwriter and SQLite are built for Windows from Debian's source packages of the versions
 # the Linux build uses (libxlsxwriter over Debian's zlib for MinGW-w64), and GoogleTest from
 # Debian's googletest sources; each is built once, into its own folder under
-# build-windows/deps, and again only when that folder is missing.
+# build-windows/deps, and again only when that folder is missing or was built from other
+# sources, options or flags (deps/NAME/built-with).
 # ctest --test-dir build-windows runs the tests under Wine (scripts/under-wine.sh).
 # Usage: scripts/build-windows.sh
 set -euo pipefail
@@ -77,6 +78,26 @@ fetch_source() {
   echo "$folder"
 }
 
+# The libraries' own paths in __FILE__ (libcurl's and libxlsxwriter's messages name their
+# source files) are written from their source folders (curl-7.88.1/lib/easy.c), so the
+# program names no folder of this machine; the later map is tried first.
+DEPENDENCY_FLAGS="-ffile-prefix-map=$deps/= -ffile-prefix-map=$deps/src/="
+
+# built_with SOURCE_NAME [OPTIONS...]: what a library is built from and with, kept beside it.
+built_with() {
+  printf '%s\n' "$DEPENDENCY_FLAGS" "$@"
+}
+
+# current NAME LIBRARY SOURCE_NAME [OPTIONS...]: whether deps/NAME holds LIBRARY built from
+# that source with those options and flags. A folder built otherwise, or by an earlier
+# script that kept no record, is built again.
+current() {
+  local name=$1 library=$2
+  shift 2
+  [ -f "$deps/$name/$library" ] &&
+    [ "$(cat "$deps/$name/built-with" 2>/dev/null)" = "$(built_with "$@")" ]
+}
+
 # build_dependency NAME SOURCE_FOLDER [CMAKE_ARGS...]: builds and installs into deps/NAME.
 build_dependency() {
   local name=$1 source=$2
@@ -84,6 +105,7 @@ build_dependency() {
   rm -rf "$deps/$name-build" "$deps/$name"
   cmake -S "$source" -B "$deps/$name-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps/$name" -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_C_FLAGS="$DEPENDENCY_FLAGS" -DCMAKE_CXX_FLAGS="$DEPENDENCY_FLAGS" \
     "$@" >"$deps/$name-build.log" 2>&1 &&
     cmake --build "$deps/$name-build" -j 4 >>"$deps/$name-build.log" 2>&1 &&
     cmake --install "$deps/$name-build" >>"$deps/$name-build.log" 2>&1 || {
@@ -92,38 +114,44 @@ build_dependency() {
       exit 1
     }
   rm -rf "$deps/$name-build"
+  built_with "$(basename "$source")" "$@" >"$deps/$name/built-with"
 }
 
-if [ ! -f "$deps/pcre2/lib/libpcre2-8.a" ]; then
+PCRE2_OPTIONS=(-DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF
+  -DPCRE2_SUPPORT_JIT=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF
+  -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF
+  -DPCRE2_SUPPORT_LIBEDIT=OFF)
+if ! current pcre2 lib/libpcre2-8.a "${PCRE2_SOURCE[0]}-${PCRE2_SOURCE[1]}" "${PCRE2_OPTIONS[@]}"
+then
   source_folder=$(fetch_source "${PCRE2_SOURCE[@]}")
-  build_dependency pcre2 "$source_folder" \
-    -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF \
-    -DPCRE2_SUPPORT_JIT=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF \
-    -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF \
-    -DPCRE2_SUPPORT_LIBEDIT=OFF
+  build_dependency pcre2 "$source_folder" "${PCRE2_OPTIONS[@]}"
 fi
 
-if [ ! -f "$deps/curl/lib/libcurl.a" ]; then
+CURL_OPTIONS=(-DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DHTTP_ONLY=ON
+  -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF
+  -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF
+  -DCURL_USE_LIBPSL=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DCURL_USE_GSSAPI=OFF
+  -DENABLE_UNIX_SOCKETS=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON
+  -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none)
+if ! current curl lib/libcurl.a "${CURL_SOURCE[0]}-${CURL_SOURCE[1]}" "${CURL_OPTIONS[@]}"; then
   source_folder=$(fetch_source "${CURL_SOURCE[@]}")
-  build_dependency curl "$source_folder" \
-    -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DHTTP_ONLY=ON \
-    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF \
-    -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF \
-    -DCURL_USE_LIBPSL=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DCURL_USE_GSSAPI=OFF \
-    -DENABLE_UNIX_SOCKETS=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
-    -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
+  build_dependency curl "$source_folder" "${CURL_OPTIONS[@]}"
 fi
 
-if [ ! -f "$deps/xlsxwriter/lib/libxlsxwriter.a" ]; then
+# The source package's own minizip, tmpfileplus and MD5 pieces are compiled in.
+XLSXWRITER_OPTIONS=("${MINGW_ZLIB[@]}" -DUSE_SYSTEM_MINIZIP=OFF -DUSE_OPENSSL_MD5=OFF
+  -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF)
+if ! current xlsxwriter lib/libxlsxwriter.a "${XLSXWRITER_SOURCE[0]}-${XLSXWRITER_SOURCE[1]}" \
+  "${XLSXWRITER_OPTIONS[@]}"; then
   source_folder=$(fetch_source "${XLSXWRITER_SOURCE[@]}")
-  # The source package's own minizip, tmpfileplus and MD5 pieces are compiled in.
-  build_dependency xlsxwriter "$source_folder" "${MINGW_ZLIB[@]}" \
-    -DUSE_SYSTEM_MINIZIP=OFF -DUSE_OPENSSL_MD5=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+  build_dependency xlsxwriter "$source_folder" "${XLSXWRITER_OPTIONS[@]}"
 fi
 
 # SQLite's own build makes the one-file source sqlite3.c (with tclsh); MinGW-w64 compiles it
 # with the options of Debian's Linux library that the program relies on (URI file names,
 # full sync by default, threads), without loadable extensions.
+SQLITE_OPTIONS=(-O2 -DSQLITE_THREADSAFE=1 -DSQLITE_USE_URI=1 -DSQLITE_DEFAULT_SYNCHRONOUS=2
+  -DSQLITE_DEFAULT_WAL_SYNCHRONOUS=2 -DSQLITE_OMIT_LOAD_EXTENSION)
 build_sqlite() {
   local source=$1 work=$deps/sqlite3-build log=$deps/sqlite3-build.log
   rm -rf "$work" "$deps/sqlite3"
@@ -132,9 +160,9 @@ build_sqlite() {
     cd "$work" &&
       "$source/configure" >"$log" 2>&1 &&
       make -j 4 sqlite3.c >>"$log" 2>&1 &&
-      x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_USE_URI=1 \
-        -DSQLITE_DEFAULT_SYNCHRONOUS=2 -DSQLITE_DEFAULT_WAL_SYNCHRONOUS=2 \
-        -DSQLITE_OMIT_LOAD_EXTENSION -c sqlite3.c -o sqlite3.o >>"$log" 2>&1 &&
+      # shellcheck disable=SC2086 # the flags are words of their own
+      x86_64-w64-mingw32-gcc-posix $DEPENDENCY_FLAGS "${SQLITE_OPTIONS[@]}" \
+        -c sqlite3.c -o sqlite3.o >>"$log" 2>&1 &&
       x86_64-w64-mingw32-ar rcs "$deps/sqlite3/lib/libsqlite3.a" sqlite3.o &&
       cp sqlite3.h "$deps/sqlite3/include/"
   ) || {
@@ -143,15 +171,18 @@ build_sqlite() {
     exit 1
   }
   rm -rf "$work"
+  built_with "$(basename "$source")" "${SQLITE_OPTIONS[@]}" >"$deps/sqlite3/built-with"
 }
 
-if [ ! -f "$deps/sqlite3/lib/libsqlite3.a" ]; then
+if ! current sqlite3 lib/libsqlite3.a "${SQLITE_SOURCE[0]}-${SQLITE_SOURCE[1]}" \
+  "${SQLITE_OPTIONS[@]}"; then
   source_folder=$(fetch_source "${SQLITE_SOURCE[@]}")
   build_sqlite "$source_folder"
 fi
 
-if [ ! -f "$deps/googletest/lib/libgtest.a" ]; then
-  build_dependency googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
+GOOGLETEST_OPTIONS=(-DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF)
+if ! current googletest lib/libgtest.a googletest "${GOOGLETEST_OPTIONS[@]}"; then
+  build_dependency googletest /usr/src/googletest "${GOOGLETEST_OPTIONS[@]}"
 fi
 
 cmake -S "$EPSHARVEST_ROOT" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
