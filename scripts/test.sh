@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and its tests, and runs the tests: in a plain
 # build, under AddressSanitizer and UndefinedBehaviorSanitizer, and then the Windows program
-# and its tests, cross-built, under Wine; last, every fuzz target for 30 seconds
+# and its tests, cross-built, under Wine, with the zip for Windows users (unpacked and run by
+# a test); last, every fuzz target for 30 seconds
 # (scripts/fuzz.sh).
 # Usage: scripts/test.sh [--no-sanitize] [--no-windows] [--no-fuzz]
 set -euo pipefail
@@ -34,7 +35,8 @@ fi
 if [ "$windows" -eq 1 ]; then
   windows_started=$SECONDS
   ensure_packages "${EPSHARVEST_WINDOWS_TEST_PACKAGES[@]}"
-  "$EPSHARVEST_ROOT/scripts/build-windows.sh"
+  # The build and its zip, which a test unpacks and runs.
+  "$EPSHARVEST_ROOT/scripts/package-windows.sh"
   # Every test is a Windows process of its own under Wine (scripts/under-wine.sh).
   ctest --test-dir "$EPSHARVEST_ROOT/build-windows" --output-on-failure -j "$(nproc)"
   echo "Windows stage: $((SECONDS - windows_started)) s"
