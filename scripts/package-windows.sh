@@ -90,7 +90,8 @@ source_notice() {
   source_name=$(sed -n 2p "$deps/$folder/built-with")
   package=${source_name%-*}
   upstream=${source_name##*-}
-  debian_version=$(sed -n 's/^Version: //p' "$deps/src/${package}_$upstream"-*.dsc)
+  # The newest description of that source, should an older one be left beside it.
+  debian_version=$(sed -n 's/^Version: //p' "$(ls -t "$deps/src/${package}_$upstream"-*.dsc | head -n 1)")
   heading "${SOURCE_TITLES[$folder]} $upstream"
   printf 'Built from the Debian source package %s %s.\n' "$package" "$debian_version"
   [ -z "${SOURCE_NOTES[$folder]:-}" ] || printf '%s\n' "${SOURCE_NOTES[$folder]}"

@@ -1,9 +1,9 @@
 // The Windows program as Explorer and the loader see it: its version resource gives the
 // project's version, name and description; its application manifest is embedded, with the
-// supported Windows and long paths; its headers ask for Windows 6.0 or later.
-#include <windows.h>
-
+// supported Windows and long paths; its headers ask for Windows 6.0 or later. And the file
+// that users copy names no folder of the machine that built it.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstring>
@@ -113,6 +113,17 @@ TEST(WindowsResources, TheHeadersAskForWindows60OrLater) {
   EXPECT_EQ(nt.OptionalHeader.MinorSubsystemVersion, 0);
   EXPECT_EQ(nt.OptionalHeader.MajorOperatingSystemVersion, 6);
   EXPECT_EQ(nt.OptionalHeader.MinorOperatingSystemVersion, 0);
+}
+
+// Paths that __FILE__ gives in the program and the libraries built for it are written from
+// their own source folders.
+TEST(WindowsResources, TheProgramNamesNoFolderOfTheBuildMachine) {
+  const std::string image = readBytes(builtProgram());
+  ASSERT_GT(image.size(), 1000u);
+  const std::string folders[] = {std::string(EPSHARVEST_SOURCE_DIR) + "/", "build-windows/"};
+  for (const std::string& folder : folders) {
+    EXPECT_EQ(image.find(folder), std::string::npos) << folder;
+  }
 }
 
 }  // namespace
