@@ -179,7 +179,10 @@ class WindowsZip(unittest.TestCase):
             done = subprocess.run(
                 [str(ROOT / "scripts/under-wine.sh"), str(unpacked / "epsharvest.exe")],
                 cwd=elsewhere, stdin=subprocess.DEVNULL, capture_output=True, timeout=300,
-                env=program_environment(EPSHARVEST_PAUSE="no", no_proxy="127.0.0.1"))
+                # Wine reads its command line, the program's path in the Chinese-named
+                # folder, in the character set of the locale.
+                env=program_environment(EPSHARVEST_PAUSE="no", no_proxy="127.0.0.1",
+                                        LC_ALL="C.UTF-8"))
 
             golden = (ROOT / "tests/driver/golden/examples.txt").read_bytes()
             pages = (windows_path(unpacked) + "\\页面\\").encode("gbk")
