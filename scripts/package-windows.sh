@@ -28,9 +28,9 @@ declare -A SOURCE_TITLES=([pcre2]=PCRE2 [curl]=libcurl [sqlite3]=SQLite [xlsxwri
 declare -A SOURCE_LICENCES=([pcre2]=LICENCE [curl]=COPYING [sqlite3]=LICENSE.md
   [xlsxwriter]=License.txt)
 declare -A SOURCE_NOTES=(
-  [xlsxwriter]="It carries parts of others: minizip (zlib licence), tmpfileplus (Mozilla Public
-License 2.0, whose text follows at the end of this part), md5 (public domain), and FreeBSD's
-queue.h and tree.h (BSD licences); License.txt gives their notices."
+  [xlsxwriter]="It carries parts of others: minizip (zlib licence), tmpfileplus (Mozilla Public License
+2.0, whose text follows at the end of this part), md5 (public domain), and FreeBSD's queue.h
+and tree.h (BSD licences); License.txt gives their notices."
 )
 # tmpfileplus is under the MPL 2.0, whose text Debian's copyright file only names.
 declare -A SOURCE_EXTRA_LICENCES=([xlsxwriter]=/usr/share/common-licenses/MPL-2.0)
@@ -42,8 +42,8 @@ declare -A PACKAGE_TITLES=(
   [libz-mingw-w64-dev]="zlib"
 )
 declare -A PACKAGE_NOTES=(
-  [gcc-mingw-w64-x86-64-posix]="libstdc++ and libgcc are under the GNU GPL 3 with the GCC Runtime Library Exception
-3.1, whose text is in Debian's copyright file below."
+  [gcc-mingw-w64-x86-64-posix]="libstdc++ and libgcc are under the GNU GPL 3 with the GCC Runtime Library
+Exception 3.1, whose text is in Debian's copyright file below."
 )
 
 # Text for Windows: UTF-8 with a byte-order mark, CR LF line ends.
