@@ -19,8 +19,9 @@ extern char** environ;
 namespace {
 
 void drain(int outFd, int errFd, std::string& out, std::string& err) {
+  // poll passes over a negative descriptor.
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-  int open = 2;
+  int open = (outFd >= 0) + (errFd >= 0);
   char buffer[65536];
   while (open > 0) {
     if (poll(fds, 2, -1) < 0) continue;
@@ -53,11 +54,23 @@ ProgramRun runProgram(const std::string& workingFolder,
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  // out[0] is read here, out[1] becomes the program's standard output.
-  int out[2];
+  // out[0] is read here, out[1] becomes the program's standard output. A file is read back
+  // once the program has ended, through a descriptor of its own.
+  int out[2] = {-1, -1};
   int errPipe[2];
+  int outputFile = -1;
   ProgramRun run;
-  if (outputTo == OutputTo::kTerminal) {
+  if (outputTo == OutputTo::kFile) {
+    std::string path = (std::filesystem::temp_directory_path() / "epsharvest-out-XXXXXX").string();
+    outputFile = mkstemp(path.data());
+    if (outputFile < 0) return run;
+    unlink(path.c_str());
+    out[1] = dup(outputFile);
+    if (out[1] < 0) {
+      close(outputFile);
+      return run;
+    }
+  } else if (outputTo == OutputTo::kTerminal) {
     termios settings{};
     cfmakeraw(&settings);
     if (openpty(&out[0], &out[1], nullptr, &settings, nullptr) != 0) {
@@ -68,12 +81,12 @@ ProgramRun runProgram(const std::string& workingFolder,
     return run;
   }
   if (pipe(errPipe) != 0) {
-    for (int fd : out) close(fd);
+    for (int fd : {out[0], out[1], outputFile}) close(fd);
     return run;
   }
   const pid_t pid = fork();
   if (pid < 0) {
-    for (int fd : {out[0], out[1], errPipe[0], errPipe[1]}) close(fd);
+    for (int fd : {out[0], out[1], errPipe[0], errPipe[1], outputFile}) close(fd);
     return run;
   }
   if (pid == 0) {
@@ -81,7 +94,9 @@ ProgramRun runProgram(const std::string& workingFolder,
     dup2(nullFd, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
-    for (int fd : {nullFd, out[0], out[1], errPipe[0], errPipe[1]}) close(fd);
+    for (int fd : {nullFd, out[0], out[1], errPipe[0], errPipe[1], outputFile}) {
+      if (fd >= 0) close(fd);
+    }
     if (chdir(workingFolder.c_str()) != 0) _exit(126);
     char* argv[] = {const_cast<char*>(EPSHARVEST_BINARY), nullptr};
     execve(EPSHARVEST_BINARY, argv, envp.data());
@@ -97,6 +112,15 @@ ProgramRun runProgram(const std::string& workingFolder,
   wait4(pid, &status, 0, &usage);
   run.peakResidentKilobytes = usage.ru_maxrss;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (outputFile >= 0) {
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = pread(outputFile, buffer, sizeof buffer,
+                      static_cast<off_t>(run.output.size()))) > 0) {
+      run.output.append(buffer, static_cast<size_t>(n));
+    }
+    close(outputFile);
+  }
   return run;
 }
 

@@ -1,7 +1,7 @@
 // Runs the built epsharvest program the way a user would, for end-to-end tests: in a given
 // working folder, with standard input empty (/dev/null, NUL on Windows) and the given
-// environment settings, its standard output going into a pipe or to a terminal. The Windows
-// test program runs epsharvest.exe from its own folder.
+// environment settings, its standard output going into a pipe, a file or to a terminal. The
+// Windows test program runs epsharvest.exe from its own folder.
 #pragma once
 
 #include <filesystem>
@@ -16,10 +16,11 @@ struct ProgramRun {
   long peakResidentKilobytes = 0;  // the most memory the program held in RAM at once
 };
 
-// Where the program's standard output goes. kTerminal is a pseudo-terminal that passes the
-// bytes through untouched (no LF to CR LF), so the output reads as the program wrote it;
-// there is none for the Windows program (see hasPseudoTerminals).
-enum class OutputTo { kPipe, kTerminal };
+// Where the program's standard output goes. kFile is a new file, read back once the program
+// has ended. kTerminal is a pseudo-terminal that passes the bytes through untouched (no LF
+// to CR LF), so the output reads as the program wrote it; there is none for the Windows
+// program (see hasPseudoTerminals).
+enum class OutputTo { kPipe, kFile, kTerminal };
 
 // False where the program under test cannot be run with OutputTo::kTerminal: on Windows,
 // where a console window is not a stream of bytes that a test could read back.
