@@ -87,10 +87,11 @@ void runBatch(const Settings& settings) {
   // With one job each page is downloaded just before it is read. With more, the downloads
   // run ahead on their own threads, but each one's line is printed here, in its code's place.
   // Either way each download thread keeps one session, and so its connection, for all its pages.
+  // Without a host every download fails at once, and threads would only cost time.
   const DownloadRules rules{.retries = settings.retries};
   std::optional<DownloadsAhead> ahead;
   std::optional<HttpSession> session;
-  if (settings.jobs > 1) {
+  if (settings.jobs > 1 && !settings.host.empty()) {
     ahead.emplace(pageRequests(settings, codes), settings.jobs, rules, settings.systemProxy);
   } else {
     session.emplace(kPageUserAgent, settings.systemProxy);
