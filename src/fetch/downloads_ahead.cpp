@@ -59,8 +59,9 @@ PageDownload DownloadsAhead::next() {
     if (!inTurnSession_) inTurnSession_.emplace(kPageUserAgent, systemProxy_);
     return fetchPage(*inTurnSession_, requests_[index].url, requests_[index].path, rules_);
   }
-  // The page read last makes room for one more download, or lets a later download of the
-  // same file begin; a worker that takes it wakes another if one more may begin.
+  // The page handed out before is read now: that makes room for one more download, or lets
+  // a later download of the same file begin. One worker is woken for it (and wakes another if
+  // one more may begin), with the lock released so that it does not at once wait for it.
   bool wake = nextMayStart();
   if (!outcomes_[index]) {
     awaited_ = index;
