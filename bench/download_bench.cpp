@@ -113,13 +113,16 @@ void BM_SlowServer(benchmark::State& state) {
         return;
       }
       const int connections = server.connections() - connectionsBefore;
+      // Each job's connection is made once, then its pages come one after another.
+      const int pagesPerJob = (kSlowCodes + jobs - 1) / jobs;
+      const double limitSeconds = (kNewConnectionMillis + pagesPerJob * kSlowReplyMillis) / 1000.0;
       state.counters["jobs_" + std::to_string(jobs) + "_s"] = seconds;
       std::printf(
           "%d codes, %d ms a new connection, %d ms a page, %d job%s: %.2f s, %.1f ms a page, "
-          "%d connection%s, %.1fx the speed of 1 job\n",
+          "%d connection%s, %.1fx the speed of 1 job, %.3fx the network's limit\n",
           kSlowCodes, kNewConnectionMillis, kSlowReplyMillis, jobs, jobs == 1 ? "" : "s", seconds,
           seconds * 1000 / kSlowCodes, connections, connections == 1 ? "" : "s",
-          oneJobSeconds / seconds);
+          oneJobSeconds / seconds, seconds / limitSeconds);
     }
   }
 }
