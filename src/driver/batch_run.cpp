@@ -103,6 +103,9 @@ void runBatch(const Settings& settings) {
 
   std::string runLines;
   for (const std::string& code : codes) {
+    // What the code before printed goes out before this code's download is waited for: into
+    // a file or a pipe, one write for each code.
+    consoleFlush();
     if (!isUsableInFileName(code)) {
       consoleLine(std::string(kUnusableCodeMessage) + code);
       continue;
@@ -127,4 +130,5 @@ void runBatch(const Settings& settings) {
   pauseForKey();
   consoleLine(runLines);
   writeExportFiles(settings, runRecords);
+  consoleFlush();
 }

@@ -11,7 +11,7 @@
 int main() {
   // The character set of the user's locale tells whether a terminal shows UTF-8.
   std::setlocale(LC_CTYPE, "");
-  startConsole(standardOutputKind());
+  startConsole(standardOutputKind(), standardOutputFlush());
   ProgramEnvironment environment;
   const Settings settings =
       readSettings([&environment](const char* name) { return environment.lookup(name); });

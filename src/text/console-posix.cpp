@@ -1,6 +1,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -12,11 +13,25 @@ void putBytes(std::string_view bytes) {
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
+void putBlock(std::string_view bytes) {
+  std::fflush(stdout);
+  while (!bytes.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a closed pipe or a full disk: the text has nowhere to go
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 void putCharacters(std::string_view gbk) { putBytes(gbkToUtf8(gbk, CutCharacter::kReplace)); }
 
 ConsoleKind standardOutputKind() {
   const bool utf8Locale = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
   return isatty(STDOUT_FILENO) && utf8Locale ? ConsoleKind::kUnicode : ConsoleKind::kBytes;
+}
+
+ConsoleFlush standardOutputFlush() {
+  return isatty(STDOUT_FILENO) ? ConsoleFlush::kEachLine : ConsoleFlush::kWhenAsked;
 }
 
 // A terminal outlives the programs started in it.

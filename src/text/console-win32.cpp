@@ -1,5 +1,7 @@
+#include <io.h>
 #include <windows.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +25,18 @@ void putBytes(std::string_view bytes) {
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
+// The C runtime's own write keeps the text mode, and so the CR LF line ends.
+void putBlock(std::string_view bytes) {
+  std::fflush(stdout);
+  const int descriptor = _fileno(stdout);
+  while (!bytes.empty()) {
+    const unsigned chunk = bytes.size() < INT_MAX ? static_cast<unsigned>(bytes.size()) : INT_MAX;
+    const int n = _write(descriptor, bytes.data(), chunk);
+    if (n <= 0) return;  // a closed pipe or a full disk: the text has nowhere to go
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 // A console window shows UTF-16 the same whatever its code page is.
 void putCharacters(std::string_view gbk) {
   const std::u16string text = gbkToUtf16(gbk, CutCharacter::kReplace);
@@ -38,6 +52,11 @@ void putCharacters(std::string_view gbk) {
 
 ConsoleKind standardOutputKind() {
   return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) ? ConsoleKind::kUnicode : ConsoleKind::kBytes;
+}
+
+ConsoleFlush standardOutputFlush() {
+  return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) ? ConsoleFlush::kEachLine
+                                                    : ConsoleFlush::kWhenAsked;
 }
 
 bool consoleClosesWithProgram() {

@@ -9,11 +9,28 @@
 namespace {
 
 // Standard output is one stream for the whole process, and the two halves of a character may
-// come from writes in different units, so what the stream is and the byte it holds back
-// live beside the stream, once, rather than in every caller.
+// come from writes in different units, so what the stream is, the byte it holds back and the
+// block of text not yet sent live beside the stream, once, rather than in every caller.
 struct Console {
   ConsoleKind kind = ConsoleKind::kBytes;
+  ConsoleFlush flush = ConsoleFlush::kEachLine;
   ConsolePieces pieces;
+  std::string block;  // bytes written since the last flush, while they wait to be asked for
+
+  Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console() { sendBlock(); }
+
+  bool holdsBlocks() const {
+    return kind == ConsoleKind::kBytes && flush == ConsoleFlush::kWhenAsked;
+  }
+
+  void sendBlock() {
+    if (block.empty()) return;
+    putBlock(block);
+    block.clear();
+  }
 };
 
 Console& console() {
@@ -23,20 +40,33 @@ Console& console() {
 
 void putText(std::string_view bytes, bool endsLine) {
   Console& out = console();
-  if (out.kind == ConsoleKind::kBytes) return putBytes(bytes);
-  putCharacters(endsLine ? out.pieces.endLine(bytes) : out.pieces.write(bytes));
+  if (out.holdsBlocks()) {
+    out.block.append(bytes);
+  } else if (out.kind == ConsoleKind::kBytes) {
+    putBytes(bytes);
+  } else {
+    putCharacters(endsLine ? out.pieces.endLine(bytes) : out.pieces.write(bytes));
+  }
 }
 
 }  // namespace
 
-void startConsole(ConsoleKind kind) { console().kind = kind; }
+void startConsole(ConsoleKind kind, ConsoleFlush flush) {
+  Console& out = console();
+  out.sendBlock();
+  out.kind = kind;
+  out.flush = flush;
+}
 
 void consoleWrite(std::string_view bytes) { putText(bytes, false); }
 
-void consoleFlush() { std::fflush(stdout); }
+void consoleFlush() {
+  console().sendBlock();
+  std::fflush(stdout);
+}
 
 void consoleLine(std::string_view bytes) {
   putText(bytes, true);
   putText("\n", true);
-  std::fflush(stdout);
+  if (!console().holdsBlocks()) std::fflush(stdout);
 }

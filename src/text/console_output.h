@@ -7,6 +7,10 @@
 // The bytes as they are, through the C runtime's standard output.
 void putBytes(std::string_view bytes);
 
+// The bytes as they are, after what the C runtime's standard output holds, handed to the
+// system in one write where it takes them whole: a block of text for a file or a pipe.
+void putBlock(std::string_view bytes);
+
 // GBK text as the characters it stands for, on a terminal or console window that shows
 // Unicode: UTF-8 on Linux, UTF-16 through WriteConsoleW on Windows. A lead byte alone at
 // the end shows as one replacement mark.
