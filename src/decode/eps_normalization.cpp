@@ -70,7 +70,7 @@ bool mayMatch(const RewriteRow& row, std::string_view text) {
   size_t from = 0;
   for (std::string_view piece : row.needs) {
     if (piece.empty()) break;
-    const size_t at = text.find(piece, from);
+    const size_t at = findText(text, piece, from);
     if (at == std::string_view::npos) return false;
     from = at + piece.size();
   }

@@ -4,6 +4,7 @@
 
 #include "text/console.h"
 #include "text/pause.h"
+#include "text/string_helpers.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ std::vector<std::string> splitItems(const std::vector<std::string>& lines,
   std::string pending;
   for (const std::string& line : lines) {
     // The last occurrence starts after the first byte exactly when any occurrence does.
-    const bool endsItem = line.find(separator, 1) != std::string::npos;
+    const bool endsItem = findText(line, separator, 1) != std::string::npos;
     pending += line;
     if (endsItem) {
       items.push_back(std::move(pending));
