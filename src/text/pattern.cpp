@@ -260,20 +260,20 @@ void expandTemplate(std::string_view text, const PCRE2_SIZE* ovector, uint32_t c
 
 }  // namespace
 
-std::vector<std::string> regexMatchAll(std::string_view text, std::string_view pattern) {
-  std::vector<std::string> list;
+std::vector<std::string_view> regexMatchViews(std::string_view text, std::string_view pattern) {
+  std::vector<std::string_view> list;
   forEachMatch(text, pattern, [&](const PCRE2_SIZE* ovector, uint32_t captureCount) {
     for (uint32_t group = 0; group <= captureCount; ++group) {
       const std::string_view piece = groupText(text, ovector, group);
-      if (!piece.empty()) list.emplace_back(piece);
+      if (!piece.empty()) list.push_back(piece);
     }
     return true;
   });
   return list;
 }
 
-std::string regexFirstMatch(std::string_view text, std::string_view pattern) {
-  std::string first;
+std::string_view regexFirstMatchView(std::string_view text, std::string_view pattern) {
+  std::string_view first;
   forEachMatch(text, pattern, [&](const PCRE2_SIZE* ovector, uint32_t captureCount) {
     for (uint32_t group = 0; group <= captureCount && first.empty(); ++group) {
       first = groupText(text, ovector, group);
@@ -281,6 +281,15 @@ std::string regexFirstMatch(std::string_view text, std::string_view pattern) {
     return first.empty();
   });
   return first;
+}
+
+std::vector<std::string> regexMatchAll(std::string_view text, std::string_view pattern) {
+  const std::vector<std::string_view> views = regexMatchViews(text, pattern);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::string regexFirstMatch(std::string_view text, std::string_view pattern) {
+  return std::string(regexFirstMatchView(text, pattern));
 }
 
 namespace {

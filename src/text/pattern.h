@@ -17,6 +17,11 @@ std::vector<std::string> regexMatchAll(std::string_view text, std::string_view p
 // The first element of regexMatchAll, or "" when there is none.
 std::string regexFirstMatch(std::string_view text, std::string_view pattern);
 
+// regexMatchAll and regexFirstMatch as pieces of text, which must outlive them: for callers
+// that only look at the pieces, or copy a few of them.
+std::vector<std::string_view> regexMatchViews(std::string_view text, std::string_view pattern);
+std::string_view regexFirstMatchView(std::string_view text, std::string_view pattern);
+
 // The text with every match replaced by the template, in which "$" and a group number
 // stand for that group's text (empty for a group that took no part). Matches are found in
 // the given text only, never in what a replacement put in.
