@@ -4,7 +4,6 @@
 // memory of the built program over 5,000 codes with pages of 50 KB.
 //   build/epsharvest_download_bench
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -167,11 +166,9 @@ BENCHMARK(BM_PeakMemoryOfALongRun)
 int main(int argc, char** argv) {
   // A proxy in the developer's environment must not take the loopback traffic.
   setenv("no_proxy", "127.0.0.1", 1);
-  curl_global_init(CURL_GLOBAL_DEFAULT);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  curl_global_cleanup();
   return 0;
 }

@@ -1,5 +1,3 @@
-#include <curl/curl.h>
-
 #include <clocale>
 
 #include "driver/batch_run.h"
@@ -15,10 +13,8 @@ int main() {
   ProgramEnvironment environment;
   const Settings settings =
       readSettings([&environment](const char* name) { return environment.lookup(name); });
-  curl_global_init(CURL_GLOBAL_DEFAULT);
   runBatch(settings);
   // A window opened for this program alone would close before its last lines are read.
   if (consoleClosesWithProgram()) pauseForKey();
-  curl_global_cleanup();
   return 0;
 }
