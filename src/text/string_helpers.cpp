@@ -1,6 +1,9 @@
 #include "text/string_helpers.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 namespace {
@@ -16,12 +19,15 @@ Lanes loadLanes(const char* at) {
   return lanes;
 }
 
-template <class Vector>
-bool anyLane(Vector lanes) {
-  static_assert(sizeof lanes == 16);
-  uint64_t halves[2];
-  std::memcpy(halves, &lanes, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+// Bit i set when lane i is not zero.
+uint32_t laneBits(Lanes lanes) {
+#ifdef __SSE2__
+  return static_cast<uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(lanes)));
+#else
+  uint32_t bits = 0;
+  for (size_t lane = 0; lane < kLanes; ++lane) bits |= uint32_t{lanes[lane] != 0} << lane;
+  return bits;
+#endif
 }
 
 bool isAsciiWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -174,10 +180,11 @@ size_t findText(std::string_view text, std::string_view piece, size_t from) {
   last += static_cast<uint8_t>(piece.back());
   size_t at = from;
   for (; at + kLanes <= ends; at += kLanes) {
-    const auto both = (loadLanes(data + at) == first) & (loadLanes(data + at + length - 1) == last);
-    if (!anyLane(both)) continue;
-    for (size_t lane = 0; lane < kLanes; ++lane) {
-      if (both[lane] && fits(at + lane)) return at + lane;
+    const Lanes both = reinterpret_cast<Lanes>((loadLanes(data + at) == first) &
+                                               (loadLanes(data + at + length - 1) == last));
+    for (uint32_t bits = laneBits(both); bits != 0; bits &= bits - 1) {
+      const size_t candidate = at + static_cast<size_t>(__builtin_ctz(bits));
+      if (fits(candidate)) return candidate;
     }
   }
   for (; at < ends; ++at) {

@@ -126,7 +126,7 @@ TEST(FindText, FindsWhatTheStandardSearchFinds) {
   const std::string bytes = "ab\xC4\xEA";
   for (int round = 0; round < 4000; ++round) {
     std::string text;
-    for (int n = static_cast<int>(random() % 48); n > 0; --n) text += bytes[random() % 4];
+    for (int n = static_cast<int>(random() % 80); n > 0; --n) text += bytes[random() % 4];
     std::string piece;
     for (int n = static_cast<int>(random() % 5); n > 0; --n) piece += bytes[random() % 4];
     if (round % 4 == 0 && !text.empty()) {
