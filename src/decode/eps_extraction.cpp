@@ -18,11 +18,14 @@ constexpr size_t kContextBytesAfterGroup = 2;
 constexpr int kYearWindowLead = 4;
 constexpr std::string_view kNoGroupInSentenceLine = "须检查正则，前期的筛选应能落在本条件中";
 
-// The last element of list in which pattern has a match.
-template <class Text>
-const Text* lastMatchingElement(const std::vector<Text>& list, std::string_view pattern) {
-  for (auto element = list.rbegin(); element != list.rend(); ++element) {
-    if (!regexFirstMatchView(*element, pattern).empty()) return &*element;
+// The last sentence in which the group pattern has a match, and all its matches there (the
+// group patterns take no group of their own, and a match is never empty).
+const std::string_view* lastSentenceWithGroups(const std::vector<std::string_view>& sentences,
+                                               std::string_view groupPattern,
+                                               std::vector<std::string_view>& groups) {
+  for (auto sentence = sentences.rbegin(); sentence != sentences.rend(); ++sentence) {
+    groups = regexMatchViews(*sentence, groupPattern);
+    if (!groups.empty()) return &*sentence;
   }
   return nullptr;
 }
@@ -39,8 +42,10 @@ bool isPerShareGroup(std::string_view text, std::string_view group) {
 
 std::string regexLastMatchingElement(const std::vector<std::string>& list,
                                      std::string_view pattern) {
-  const std::string* element = lastMatchingElement(list, pattern);
-  return element ? *element : std::string();
+  for (auto element = list.rbegin(); element != list.rend(); ++element) {
+    if (!regexFirstMatchView(*element, pattern).empty()) return *element;
+  }
+  return std::string();
 }
 
 bool getEps(ReportRecord& record, const std::string& text, int& position) {
@@ -48,12 +53,10 @@ bool getEps(ReportRecord& record, const std::string& text, int& position) {
   if (sentences.empty()) return false;
 
   // Three figures win over position: two are looked for only when no sentence has three.
-  std::string_view groupPattern = kThreeValueGroupPattern;
-  const std::string_view* sentence = lastMatchingElement(sentences, groupPattern);
-  if (!sentence) {
-    groupPattern = kTwoValueGroupPattern;
-    sentence = lastMatchingElement(sentences, groupPattern);
-  }
+  std::vector<std::string_view> groups;
+  const std::string_view* sentence =
+      lastSentenceWithGroups(sentences, kThreeValueGroupPattern, groups);
+  if (!sentence) sentence = lastSentenceWithGroups(sentences, kTwoValueGroupPattern, groups);
   if (!sentence) {
     consoleLine(kNoGroupInSentenceLine);
     return false;
@@ -64,7 +67,6 @@ bool getEps(ReportRecord& record, const std::string& text, int& position) {
   const size_t sentenceAt = std::min<size_t>(findText(text, *sentence), INT_MAX);
   position = static_cast<int>(sentenceAt) - kYearWindowLead;
 
-  const std::vector<std::string_view> groups = regexMatchViews(*sentence, groupPattern);
   const std::string_view* chosen = nullptr;
   for (const std::string_view& group : groups) {
     if (isPerShareGroup(text, group)) chosen = &group;
