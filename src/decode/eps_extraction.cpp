@@ -16,6 +16,9 @@ constexpr std::string_view kNonEpsMarks = "Xx%";
 constexpr size_t kContextBytesAfterGroup = 2;
 // The year window starts this far before the sentence.
 constexpr int kYearWindowLead = 4;
+// The most bytes a sentence holds before its 年.
+constexpr std::string_view kYearMark = "年";
+constexpr size_t kSentenceLead = 14;
 constexpr std::string_view kNoGroupInSentenceLine = "须检查正则，前期的筛选应能落在本条件中";
 
 // The last sentence in which the group pattern has a match, and all its matches there (the
@@ -48,8 +51,15 @@ std::string regexLastMatchingElement(const std::vector<std::string>& list,
   return std::string();
 }
 
+std::vector<std::string_view> epsSentences(std::string_view text) {
+  const size_t firstYear = findText(text, kYearMark);
+  if (firstYear == std::string_view::npos) return {};
+  return regexMatchViews(text, kEpsSentencePattern,
+                         firstYear > kSentenceLead ? firstYear - kSentenceLead : 0);
+}
+
 bool getEps(ReportRecord& record, const std::string& text, int& position) {
-  const std::vector<std::string_view> sentences = regexMatchViews(text, kEpsSentencePattern);
+  const std::vector<std::string_view> sentences = epsSentences(text);
   if (sentences.empty()) return false;
 
   // Three figures win over position: two are looked for only when no sentence has three.

@@ -181,9 +181,10 @@ TEST(NormalizeEpsText, GivesWhatRunningEveryRowGives) {
   }
 }
 
-// A row is passed over when the text lacks its needed pieces: every text that the row would
-// change holds them, and so does the first match in it; each row with needed pieces is seen
-// to change a text.
+// A row is passed over when the text lacks its needed pieces, and searched from where its
+// first needed piece first occurs, less its lead: every text that the row would change holds
+// them, and so does the first match in it, and a search from there changes the text as a
+// search from the start does; each row with needed pieces is seen to change a text.
 TEST(NormalizeEpsText, EveryMatchHoldsWhatItsRowNeeds) {
   std::vector<int> changesSeen(epsRewriteRows().size(), 0);
   std::vector<std::string> texts = generatedTexts();
@@ -196,7 +197,11 @@ TEST(NormalizeEpsText, EveryMatchHoldsWhatItsRowNeeds) {
       if (row.needs[0].empty()) continue;
       if (text != before) {
         ++changesSeen[at];
-        EXPECT_TRUE(mayMatch(row, before)) << "row " << at + 1 << ": " << gbkToUtf8(before);
+        const size_t from = earliestMatch(row, before);
+        ASSERT_NE(from, std::string_view::npos) << "row " << at + 1 << ": " << gbkToUtf8(before);
+        std::string searchedFromThere = before;
+        regexReplaceInPlace(searchedFromThere, row.find, row.replace, from);
+        EXPECT_EQ(searchedFromThere, text) << "row " << at + 1 << ": " << gbkToUtf8(before);
       }
       const std::string match = regexFirstMatch(before, row.find);
       if (!match.empty()) {

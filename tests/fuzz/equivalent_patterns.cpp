@@ -1,6 +1,6 @@
 // Any bytes as a text for the patterns. The two patterns that run in a form other than the
 // one they were written in take the same matches, and make the same rewrite, as the written
-// form; the rewrite, which passes over a row when the text lacks what the row needs, gives
+// form, also where the search begins after the start; the rewrite, which passes over a row when the text lacks what the row needs, gives
 // what every row run over the whole text gives; and every pattern of the program, alone and
 // within the whole decoding, gives the same results through the interpreter as through the
 // JIT code. Where a limit ended a search early on
@@ -42,6 +42,10 @@ std::vector<std::string_view> programPatterns() {
     patterns.push_back(pattern);
   }
   return patterns;
+}
+
+std::string showViews(const std::vector<std::string_view>& views) {
+  return showList(std::vector<std::string>(views.begin(), views.end()));
 }
 
 struct Results {
@@ -91,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           matchesOf(text, kEpsSentencePattern, Engine::kJit), "as written",
           matchesOf(text, kPlainSentencePattern, Engine::kJit));
 
+  compare("the EPS sentences and the written form", text, "as run",
+          onEngine(Engine::kJit, [&] { return showViews(epsSentences(text)); }), "as written",
+          onEngine(Engine::kJit,
+                   [&] { return showList(regexMatchAll(text, kPlainSentencePattern)); }));
   compare("the rewrite and every row run in full", text, "as run",
           onEngine(Engine::kJit, [&] { return normalizeEpsText(text); }), "every row",
           onEngine(Engine::kJit, [&] { return rewriteEveryRowInFull(text); }));
