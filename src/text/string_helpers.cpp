@@ -1,10 +1,11 @@
 #include "text/string_helpers.h"
 
 #include <cstring>
+#include <limits>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#include <limits>
 
 namespace {
 
