@@ -8,6 +8,10 @@
 
 namespace {
 
+// A text this long goes out on its own, after what is held, rather than being copied behind
+// it: the accepted lines of a whole run, a page of many rejected notes.
+constexpr size_t kLongText = 64 * 1024;
+
 // Standard output is one stream for the whole process, and the two halves of a character may
 // come from writes in different units, so what the stream is, the byte it holds back and the
 // block of text not yet sent live beside the stream, once, rather than in every caller.
@@ -40,7 +44,10 @@ Console& console() {
 
 void putText(std::string_view bytes, bool endsLine) {
   Console& out = console();
-  if (out.holdsBlocks()) {
+  if (out.holdsBlocks() && bytes.size() >= kLongText) {
+    out.sendBlock();
+    putBlock(bytes);
+  } else if (out.holdsBlocks()) {
     out.block.append(bytes);
   } else if (out.kind == ConsoleKind::kBytes) {
     putBytes(bytes);

@@ -99,4 +99,18 @@ TEST(Console, HoldsTheTextForAFileUntilAFlushAndShowsATerminalEachLine) {
   EXPECT_EQ(beforeAndAfterFlush(ConsoleFlush::kWhenAsked), std::make_pair(""s, lines));
 }
 
+// The accepted lines of a long run go out on their own, in their place among the others.
+TEST(Console, KeepsTheOrderOfALongTextForAFile) {
+  const std::string longText(100'000, 'x');
+  startConsole(ConsoleKind::kBytes, ConsoleFlush::kWhenAsked);
+  testing::internal::CaptureStdout();
+  consoleWrite("600000,");
+  consoleLine(longText);
+  consoleLine("stk600000.txt");
+  consoleFlush();
+  const std::string out = testing::internal::GetCapturedStdout();
+  startConsole(ConsoleKind::kBytes);
+  EXPECT_EQ(out, "600000," + longText + "\nstk600000.txt\n");
+}
+
 }  // namespace
