@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program build-windows/epsharvest.exe and its test program
-# build-windows/epsharvest_tests.exe, each one statically linked file. PCRE2 and libcurl are
-# built for Windows from Debian's source packages of the versions the Linux build uses, and
-# GoogleTest from Debian's googletest sources; each is built once, into its own folder under
+# build-windows/epsharvest_tests.exe, each one statically linked file. PCRE2, libcurl and
+# libxlsxwriter and SQLite are built for Windows from Debian's source packages of the versions
+# the Linux build uses (libxlsxwriter over Debian's zlib for MinGW-w64), and GoogleTest from
+# Debian's googletest sources; each is built once, into its own folder under
 # build-windows/deps, and again only when that folder is missing.
 # ctest --test-dir build-windows runs the tests under Wine (scripts/under-wine.sh).
 # Usage: scripts/build-windows.sh
@@ -20,6 +21,11 @@ mkdir -p "$deps"
 # Debian's sources of bookworm itself: the security suite's newest may not be served.
 PCRE2_SOURCE=(pcre2 10.42)
 CURL_SOURCE=(curl 7.88.1)
+XLSXWRITER_SOURCE=(libxlsxwriter 1.1.4)
+SQLITE_SOURCE=(sqlite3 3.40.1)
+# Debian's zlib for MinGW-w64 (libz-mingw-w64-dev); the static library, not the DLL's.
+MINGW_ZLIB=(-DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include
+  -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a)
 
 # The source package's version in the bookworm suite that starts with the upstream version.
 bookworm_version() {
@@ -108,12 +114,48 @@ if [ ! -f "$deps/curl/lib/libcurl.a" ]; then
     -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
 fi
 
+if [ ! -f "$deps/xlsxwriter/lib/libxlsxwriter.a" ]; then
+  source_folder=$(fetch_source "${XLSXWRITER_SOURCE[@]}")
+  # The source package's own minizip, tmpfileplus and MD5 pieces are compiled in.
+  build_dependency xlsxwriter "$source_folder" "${MINGW_ZLIB[@]}" \
+    -DUSE_SYSTEM_MINIZIP=OFF -DUSE_OPENSSL_MD5=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+fi
+
+# SQLite's own build makes the one-file source sqlite3.c (with tclsh); MinGW-w64 compiles it
+# with the options of Debian's Linux library that the program relies on (URI file names,
+# full sync by default, threads), without loadable extensions.
+build_sqlite() {
+  local source=$1 work=$deps/sqlite3-build log=$deps/sqlite3-build.log
+  rm -rf "$work" "$deps/sqlite3"
+  mkdir -p "$work" "$deps/sqlite3/include" "$deps/sqlite3/lib"
+  (
+    cd "$work" &&
+      "$source/configure" >"$log" 2>&1 &&
+      make -j 4 sqlite3.c >>"$log" 2>&1 &&
+      x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_USE_URI=1 \
+        -DSQLITE_DEFAULT_SYNCHRONOUS=2 -DSQLITE_DEFAULT_WAL_SYNCHRONOUS=2 \
+        -DSQLITE_OMIT_LOAD_EXTENSION -c sqlite3.c -o sqlite3.o >>"$log" 2>&1 &&
+      x86_64-w64-mingw32-ar rcs "$deps/sqlite3/lib/libsqlite3.a" sqlite3.o &&
+      cp sqlite3.h "$deps/sqlite3/include/"
+  ) || {
+    echo "Building sqlite3 for Windows failed; see $log" >&2
+    rm -rf "$deps/sqlite3"
+    exit 1
+  }
+  rm -rf "$work"
+}
+
+if [ ! -f "$deps/sqlite3/lib/libsqlite3.a" ]; then
+  source_folder=$(fetch_source "${SQLITE_SOURCE[@]}")
+  build_sqlite "$source_folder"
+fi
+
 if [ ! -f "$deps/googletest/lib/libgtest.a" ]; then
   build_dependency googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
 fi
 
 cmake -S "$EPSHARVEST_ROOT" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DEPSHARVEST_WINDOWS_DEPS="$deps/pcre2;$deps/curl;$deps/googletest" \
+  -DEPSHARVEST_WINDOWS_DEPS="$deps/pcre2;$deps/curl;$deps/xlsxwriter;$deps/sqlite3;$deps/googletest" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$EPSHARVEST_ROOT/scripts/under-wine.sh" \
   -DEPSHARVEST_WERROR=ON -DEPSHARVEST_BENCHMARKS=OFF >/dev/null
 cmake --build "$out" -j 4

@@ -1,11 +1,14 @@
 # Shared by the two set-up commands: installs what is missing and builds the program.
 # Sourced, not run.
 
+# libxlsxwriter's pkg-config file asks for zlib, which its package does not bring.
 EPSHARVEST_PACKAGES=(g++ cmake make pkg-config libpcre2-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev python3 libc-bin)
-# The Windows build: the cross compiler, apt-get source's unpacker and GoogleTest's sources.
-EPSHARVEST_WINDOWS_BUILD_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix dpkg-dev
-  googletest)
+  libxlsxwriter-dev zlib1g-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev python3
+  python3-openpyxl libc-bin)
+# The Windows build: the cross compiler, zlib for it, apt-get source's unpacker, GoogleTest's
+# sources and tclsh, which SQLite's build needs to make its one-file source sqlite3.c.
+EPSHARVEST_WINDOWS_BUILD_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix
+  libz-mingw-w64-dev dpkg-dev googletest tcl)
 # The Windows tests run under Wine; a console program needs none of its recommended extras.
 EPSHARVEST_WINDOWS_TEST_PACKAGES=(--no-install-recommends wine64 wine)
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.

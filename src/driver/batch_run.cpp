@@ -7,15 +7,21 @@
 
 #include "decode/item_decoder.h"
 #include "decode/report_record.h"
+#include "driver/run_files.h"
 #include "export/coded_record.h"
-#include "export/export_files.h"
+#include "fetch/download_status.h"
 #include "fetch/downloads_ahead.h"
 #include "fetch/page_download.h"
 #include "fetch/stock_url.h"
 #include "text/code_list.h"
 #include "text/console.h"
+#include "text/path_text.h"
 #include "text/pause.h"
 #include "text/text_file.h"
+
+#ifndef EPSHARVEST_VERSION
+#define EPSHARVEST_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -23,7 +29,10 @@ constexpr std::string_view kItemSeparator = "────";
 constexpr std::string_view kPageFileSuffix = ".txt";
 constexpr std::string_view kSkippedPageMessage = "已跳过未能下载的文件:";
 constexpr std::string_view kUnusableCodeMessage = "已跳过不能用作文件名的股票代码:";
-constexpr std::string_view kCannotWriteMessage = "未能写入文件: ";
+constexpr std::string_view kNoHostLine = "未设置服务器地址 (EPSHARVEST_HOST)，只读取已保存的页面";
+constexpr std::string_view kSettingsFileAdvice =
+    "可在程序所在文件夹的 epsharvest.ini 中设置 EPSHARVEST_CODES 等";
+constexpr const char* kProgramVersion = EPSHARVEST_VERSION;
 
 // A code is put into the page file's name; one holding a path separator or a NUL would
 // name a file elsewhere than beside the other page files.
@@ -32,7 +41,7 @@ bool isUsableInFileName(std::string_view code) {
 }
 
 std::string pageFileOf(const Settings& settings, const std::string& code) {
-  return settings.pageFilePrefix + code + std::string(kPageFileSuffix);
+  return settings.pageFilePrefix + pathFromGbk(code) + std::string(kPageFileSuffix);
 }
 
 // The downloads of the run, one per code that can name a page file, in list order.
@@ -47,42 +56,38 @@ std::vector<PageRequest> pageRequests(const Settings& settings,
   return requests;
 }
 
-// Decodes every note item of one page; gives the accepted lines, each ending in "\n", and
-// adds the accepted records to *records when it is given.
+// Decodes every note item of one page; gives the accepted lines, each ending in "\n", counts
+// the notes and adds the accepted records to *records when it is given.
 std::string decodePage(const std::string& code, const std::vector<std::string>& pageLines,
-                       std::vector<CodedRecord>* records) {
+                       std::vector<CodedRecord>* records, RunCounts* counts) {
   std::string codeLines;
   for (const std::string& item : splitItems(pageLines, kItemSeparator)) {
     ReportRecord record;
     const std::string message = decodeGEXX(record, item);
     if (message.size() >= 2) {
       consoleLine(message);
+      ++counts->notesRejected;
       continue;
     }
+    ++counts->notesAccepted;
     codeLines.append(code).append(",").append(record.toCsvLine()).append("\n");
     if (records) records->push_back({code, std::move(record)});
   }
   return codeLines;
 }
 
-// The files for spreadsheets that the settings name; each one that cannot be written is
-// reported, and its earlier file stays.
-void writeExportFiles(const Settings& settings, const std::vector<CodedRecord>& records) {
-  if (!settings.recordsFilePath.empty() &&
-      !writeRecordsFile(settings.recordsFilePath, records, settings.exportEncoding)) {
-    consoleLine(std::string(kCannotWriteMessage) + settings.recordsFilePath);
-  }
-  if (!settings.consensusFilePath.empty() &&
-      !writeConsensusFile(settings.consensusFilePath, records, settings.exportEncoding)) {
-    consoleLine(std::string(kCannotWriteMessage) + settings.consensusFilePath);
-  }
-}
-
 }  // namespace
 
-void runBatch(const Settings& settings) {
-  const std::vector<std::string> codes = readCodeList(settings.codeListPath);
-  if (codes.empty()) return;
+int runBatch(const Settings& settings, const WallClock& clock) {
+  const WallTime started = clock();
+  // A user who has not found the settings file yet learns where the settings go.
+  const std::vector<std::string> codes = readCodeList(
+      settings.codeListPath, settings.settingsFile.empty() ? kSettingsFileAdvice : "",
+      settings.keyWait);
+  if (codes.empty()) return 0;
+  if (settings.host.empty()) consoleLine(kNoHostLine);
+  RunCounts counts;
+  counts.codes = static_cast<int64_t>(codes.size());
 
   // With one job each page is downloaded just before it is read. With more, the downloads
   // run ahead on their own threads, but each one's line is printed here, in its code's place.
@@ -98,7 +103,8 @@ void runBatch(const Settings& settings) {
   }
 
   // The records are kept only for the files that need them.
-  const bool exporting = !settings.recordsFilePath.empty() || !settings.consensusFilePath.empty();
+  const bool exporting = !settings.recordsFilePath.empty() || !settings.consensusFilePath.empty() ||
+                         !settings.workbookPath.empty() || !settings.historyPath.empty();
   std::vector<CodedRecord> runRecords;
 
   std::string runLines;
@@ -112,23 +118,36 @@ void runBatch(const Settings& settings) {
     }
     const std::string pageFile = pageFileOf(settings, code);
     // A failed download leaves the page file of an earlier run, which is read instead.
+    int status = kPageStored;
     if (ahead) {
-      consoleLine(ahead->next().consoleLine);
+      const PageDownload download = ahead->next();
+      consoleLine(download.consoleLine);
+      status = download.status;
     } else {
-      downloadPage(*session, makeStockUrl(settings.host, code), pageFile, rules);
+      status = downloadPage(*session, makeStockUrl(settings.host, code), pageFile, rules);
     }
-    const std::vector<std::string> pageLines = readTextLines(pageFile);
+    ++(status == kPageStored ? counts.pagesDownloaded : counts.pagesFailed);
+    const std::vector<std::string> pageLines = readTextLines(pageFile, settings.keyWait);
     if (pageLines.empty()) {
-      consoleLine(std::string(kSkippedPageMessage) + pageFile);
+      consoleLine(std::string(kSkippedPageMessage) + displayPath(pageFile));
       continue;
     }
-    const std::string codeLines = decodePage(code, pageLines, exporting ? &runRecords : nullptr);
-    consoleWrite(pageFile + "\n" + codeLines);
+    const std::string codeLines =
+        decodePage(code, pageLines, exporting ? &runRecords : nullptr, &counts);
+    consoleWrite(displayPath(pageFile) + "\n" + codeLines);
     consoleLine("");
     runLines += codeLines;
   }
-  pauseForKey();
+  const RunToStore run{.startedAt = started.utc,
+                       .finishedAt = clock().utc,
+                       .asOf = started.localDate,
+                       .counts = counts,
+                       .version = kProgramVersion,
+                       .windowDays = settings.windowDays};
+  // Written before the pause: a user who closes the window there loses no file.
+  const bool written = writeRunFiles(settings, runRecords, run);
+  pauseForKey(settings.keyWait);
   consoleLine(runLines);
-  writeExportFiles(settings, runRecords);
   consoleFlush();
+  return written ? 0 : 1;
 }

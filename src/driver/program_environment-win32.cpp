@@ -3,7 +3,7 @@
 #include <string>
 
 #include "driver/program_environment.h"
-#include "text/gbk_conversion.h"
+#include "text/path_text.h"
 
 // The process's own environment, in UTF-16, not the C runtime's copy in the ANSI code page.
 const char* ProgramEnvironment::lookup(const char* name) {
@@ -22,6 +22,19 @@ const char* ProgramEnvironment::lookup(const char* name) {
     value.resize(length);  // the size it needs, its terminating NUL included
   }
   std::string& kept = values_[name];
-  kept = utf16ToGbk(std::u16string(value.begin(), value.end()));
+  kept = pathFromUtf16(std::u16string(value.begin(), value.end()));
   return kept.c_str();
+}
+
+std::string programFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return "";
+    if (length < path.size()) {
+      path.resize(length);
+      return folderOfPath(pathFromUtf16(std::u16string(path.begin(), path.end())));
+    }
+    path.resize(path.size() * 2);  // the name was cut to fit
+  }
 }

@@ -1,7 +1,15 @@
 #include "driver/settings.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <iterator>
 #include <string_view>
+
+#include "driver/settings_file.h"
+#include "text/path_text.h"
+#include "text/saved_text.h"
+#include "text/string_helpers.h"
 
 #ifndef EPSHARVEST_DEFAULT_HOST
 #define EPSHARVEST_DEFAULT_HOST ""
@@ -14,39 +22,166 @@ constexpr const char* kDefaultPageFilePrefix = "c:/stk";
 constexpr const char* kDefaultHost = EPSHARVEST_DEFAULT_HOST;
 constexpr int kDefaultJobs = 4;
 constexpr int kMaxJobs = 64;
+constexpr int kDefaultWindowDays = 180;
+constexpr int kMaxWindowDays = 3650;
 constexpr std::string_view kGbkEncoding = "gbk";
+// EPSHARVEST_PAUSE values that switch the key waits off, compared in small letters.
+constexpr std::array<std::string_view, 4> kNoPauseValues = {"no", "off", "false", "0"};
+constexpr std::string_view kHttpScheme = "http://";
 
-std::string valueOr(const EnvironmentLookup& lookup, const char* name, const char* fallback) {
-  const char* value = lookup(name);
-  return (value && *value) ? value : fallback;
+constexpr const char* kSettingsFileVariable = "EPSHARVEST_SETTINGS";
+constexpr std::string_view kCannotOpenFileNotice = "未能打开设置文件 (EPSHARVEST_SETTINGS): ";
+constexpr std::string_view kLineNoticeStart = "已忽略设置文件第 ";
+constexpr std::string_view kUnknownNameNoticeEnd = " 行 (无法识别的设置名): ";
+constexpr std::string_view kNoEqualsNoticeEnd = " 行 (缺少等号): ";
+
+enum class Kind { kText, kPath };
+
+struct SettingName {
+  std::string_view name;
+  Kind kind;  // a path in the settings file is taken from the file's folder
+};
+
+// Every name the settings file may hold.
+constexpr SettingName kSettingNames[] = {
+    {"EPSHARVEST_CODES", Kind::kPath},
+    {"EPSHARVEST_PAGES", Kind::kPath},
+    {"EPSHARVEST_HOST", Kind::kText},
+    {"EPSHARVEST_JOBS", Kind::kText},
+    {"EPSHARVEST_RETRIES", Kind::kText},
+    {"EPSHARVEST_CSV", Kind::kPath},
+    {"EPSHARVEST_CONSENSUS", Kind::kPath},
+    {"EPSHARVEST_CSV_ENCODING", Kind::kText},
+    // The workbook, the history database and the unattended evening run.
+    {"EPSHARVEST_XLSX", Kind::kPath},
+    {"EPSHARVEST_DB", Kind::kPath},
+    {"EPSHARVEST_WINDOW_DAYS", Kind::kText},
+    {"EPSHARVEST_PAUSE", Kind::kText},
+};
+
+constexpr auto kKnownNames = [] {
+  std::array<std::string_view, std::size(kSettingNames)> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kSettingNames[i].name;
+  return names;
+}();
+
+bool isPathSetting(std::string_view name) {
+  for (const SettingName& setting : kSettingNames) {
+    if (setting.name == name) return setting.kind == Kind::kPath;
+  }
+  return false;
+}
+
+// The values of the settings, each from its variable or else from the settings file.
+class SettingValues {
+ public:
+  SettingValues(const EnvironmentLookup& environment, SettingsFileLines file,
+                std::string fileFolder)
+      : environment_(environment), file_(std::move(file)), fileFolder_(std::move(fileFolder)) {}
+
+  // The value trimmed of spaces and tabs; empty when neither sets it.
+  std::string operator()(const char* name) const {
+    const char* variable = environment_(name);
+    const std::string_view fromVariable = variable ? trimBlanks(variable) : std::string_view();
+    if (!fromVariable.empty()) return std::string(fromVariable);
+    const auto found = file_.values.find(std::string_view(name));
+    if (found == file_.values.end()) return "";
+    const std::string& fromFile = found->second;
+    if (isPathSetting(name) && isRelativePath(fromFile)) return joinPath(fileFolder_, fromFile);
+    return fromFile;
+  }
+
+ private:
+  const EnvironmentLookup& environment_;
+  const SettingsFileLines file_;
+  const std::string fileFolder_;
+};
+
+std::string valueOr(std::string value, const char* fallback) {
+  return value.empty() ? fallback : value;
+}
+
+// "http://host[:port]" or "http://host[:port]/" as "host[:port]"; any other text as it is.
+std::string hostFrom(std::string value) {
+  if (!equalsIgnoringAsciiCase(std::string_view(value).substr(0, kHttpScheme.size()),
+                               kHttpScheme)) {
+    return value;
+  }
+  std::string_view host = std::string_view(value).substr(kHttpScheme.size());
+  if (host.ends_with('/')) host.remove_suffix(1);
+  if (host.empty() || host.find('/') != std::string_view::npos) return value;
+  return std::string(host);
 }
 
 // A plain decimal count from least to most, else fallback.
-int countFrom(const char* value, int least, int most, int fallback) {
-  if (!value) return fallback;
-  const std::string_view text(value);
+int countFrom(std::string_view text, int least, int most, int fallback) {
   int count = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
   const bool whole = error == std::errc() && end == text.data() + text.size();
   return (whole && count >= least && count <= most) ? count : fallback;
 }
 
-CsvEncoding encodingFrom(const char* value) {
-  return (value && value == kGbkEncoding) ? CsvEncoding::kGbk : CsvEncoding::kUtf8WithMark;
+CsvEncoding encodingFrom(std::string_view value) {
+  return value == kGbkEncoding ? CsvEncoding::kGbk : CsvEncoding::kUtf8WithMark;
+}
+
+std::string lineNotice(const SettingsLineProblem& problem, const std::string& file) {
+  const std::string_view end =
+      problem.fault == SettingsLineFault::kUnknownName ? kUnknownNameNoticeEnd : kNoEqualsNoticeEnd;
+  return std::string(kLineNoticeStart) + std::to_string(problem.lineNumber) + std::string(end) +
+         displayPath(file);
+}
+
+// The lines of the settings file; settings->settingsFile names it once it has been read.
+SettingsFileLines settingsFileLines(const SettingsSources& sources, Settings* settings,
+                                    std::vector<std::string>* notices) {
+  const char* variable = sources.environment(kSettingsFileVariable);
+  const std::string named(variable ? trimBlanks(variable) : std::string_view());
+  if (named.empty() && sources.programFolder.empty()) return {};
+  const std::string path =
+      named.empty() ? joinPath(sources.programFolder, kSettingsFileName) : named;
+  std::string bytes;
+  if (!sources.readFile(path, &bytes)) {
+    // Beside the program the file is a choice; named, it was meant to be there.
+    if (!named.empty()) notices->push_back(std::string(kCannotOpenFileNotice) + displayPath(path));
+    return {};
+  }
+  settings->settingsFile = path;
+  SettingsFileLines lines = readSettingsLines(savedTextAsPath(bytes), kKnownNames);
+  for (const SettingsLineProblem& problem : lines.problems) {
+    notices->push_back(lineNotice(problem, path));
+  }
+  return lines;
+}
+
+KeyWait keyWaitFrom(std::string_view value) {
+  std::string lower(value);
+  std::transform(lower.begin(), lower.end(), lower.begin(), lowerAscii);
+  const bool off =
+      std::find(kNoPauseValues.begin(), kNoPauseValues.end(), lower) != kNoPauseValues.end();
+  return off ? KeyWait::kSkip : KeyWait::kWait;
 }
 
 }  // namespace
 
-Settings readSettings(const EnvironmentLookup& lookup, const ProxyLookup& proxyLookup) {
+Settings readSettings(const SettingsSources& sources, std::vector<std::string>* notices) {
   Settings settings;
-  settings.codeListPath = valueOr(lookup, "EPSHARVEST_CODES", kDefaultCodeListPath);
-  settings.pageFilePrefix = valueOr(lookup, "EPSHARVEST_PAGES", kDefaultPageFilePrefix);
-  settings.host = valueOr(lookup, "EPSHARVEST_HOST", kDefaultHost);
-  settings.jobs = countFrom(lookup("EPSHARVEST_JOBS"), 1, kMaxJobs, kDefaultJobs);
-  settings.retries = countFrom(lookup("EPSHARVEST_RETRIES"), 0, kMaxRetries, kDefaultRetries);
-  settings.recordsFilePath = valueOr(lookup, "EPSHARVEST_CSV", "");
-  settings.consensusFilePath = valueOr(lookup, "EPSHARVEST_CONSENSUS", "");
-  settings.exportEncoding = encodingFrom(lookup("EPSHARVEST_CSV_ENCODING"));
-  if (!hasProxyVariable(lookup)) settings.systemProxy = proxyLookup();
+  SettingsFileLines fileLines = settingsFileLines(sources, &settings, notices);
+  const SettingValues value(sources.environment, std::move(fileLines),
+                            folderOfPath(settings.settingsFile));
+  settings.codeListPath = valueOr(value("EPSHARVEST_CODES"), kDefaultCodeListPath);
+  settings.pageFilePrefix = valueOr(value("EPSHARVEST_PAGES"), kDefaultPageFilePrefix);
+  settings.host = hostFrom(valueOr(value("EPSHARVEST_HOST"), kDefaultHost));
+  settings.jobs = countFrom(value("EPSHARVEST_JOBS"), 1, kMaxJobs, kDefaultJobs);
+  settings.retries = countFrom(value("EPSHARVEST_RETRIES"), 0, kMaxRetries, kDefaultRetries);
+  settings.recordsFilePath = value("EPSHARVEST_CSV");
+  settings.consensusFilePath = value("EPSHARVEST_CONSENSUS");
+  settings.exportEncoding = encodingFrom(value("EPSHARVEST_CSV_ENCODING"));
+  settings.workbookPath = value("EPSHARVEST_XLSX");
+  settings.historyPath = value("EPSHARVEST_DB");
+  settings.windowDays =
+      countFrom(value("EPSHARVEST_WINDOW_DAYS"), 1, kMaxWindowDays, kDefaultWindowDays);
+  settings.keyWait = keyWaitFrom(value("EPSHARVEST_PAUSE"));
+  if (!hasProxyVariable(sources.environment)) settings.systemProxy = sources.proxyLookup();
   return settings;
 }

@@ -9,16 +9,12 @@
 #include <string_view>
 #include <tuple>
 
+#include "export/decimal_figures.h"
+#include "export/field_values.h"
+#include "text/gbk_conversion.h"
+#include "text/string_helpers.h"
+
 namespace {
-
-constexpr int kDecimals = 4;
-constexpr size_t kYearDigits = 4;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool allDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
-}
 
 // A note's date as three numbers of any length, each a digit run without its leading zeros,
 // so that dates compare as numbers without overflow.
@@ -32,7 +28,7 @@ std::optional<NoteDate> parseDate(std::string_view text) {
     const size_t dash = i + 1 < date.parts.size() ? text.find('-') : text.size();
     if (dash == std::string_view::npos) return std::nullopt;
     std::string_view part = text.substr(0, dash);
-    if (!allDigits(part)) return std::nullopt;
+    if (!allAsciiDigits(part)) return std::nullopt;
     while (part.size() > 1 && part.front() == '0') part.remove_prefix(1);
     date.parts[i] = part;
     text.remove_prefix(std::min(dash + 1, text.size()));
@@ -51,34 +47,21 @@ bool isBefore(const NoteDate& a, const NoteDate& b) {
 }
 
 std::optional<int> parseYear(std::string_view text) {
-  if (text.size() != kYearDigits || !allDigits(text)) return std::nullopt;
+  if (!isFourDigitYear(text)) return std::nullopt;
   int year = 0;
   std::from_chars(text.data(), text.data() + text.size(), year);
   return year;
 }
 
-std::optional<double> parseFigure(std::string_view text) {
-  const size_t point = text.find('.');
-  const bool decimal = point == std::string_view::npos
-                           ? allDigits(text)
-                           : allDigits(text.substr(0, point)) && allDigits(text.substr(point + 1));
-  if (!decimal) return std::nullopt;
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-std::string withDecimals(double value) {
-  // The largest double written in full is 309 digits long.
-  char buffer[400];
-  const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, kDecimals);
-  return error == std::errc() ? std::string(buffer, end) : std::string();
+// A date, year or figure as either file reads it: without the half of a cut character at its
+// end. (Any other byte that is not ASCII keeps it from being one in both files.)
+std::string_view asFilesRead(std::string_view field) {
+  if (endsInCutCharacter(field)) field.remove_suffix(1);
+  return field;
 }
 
 struct Estimate {
-  double eps = 0;
+  std::string_view eps;  // a plain decimal
   NoteDate date;
   std::string_view dateText;
   size_t order = 0;  // the record's place in print order
@@ -89,53 +72,55 @@ bool isNewer(const Estimate& a, const Estimate& b) {
   return !isBefore(a.date, b.date) && a.order < b.order;
 }
 
-// Which code (by first appearance), which forecast year, which house.
-using EstimateKey = std::tuple<size_t, int, std::string_view>;
+// Which code (by first appearance), which forecast year, which house as the file writes it.
+using EstimateKey = std::tuple<size_t, int, std::string>;
 
 CsvRow consensusRow(std::string_view code, int year, const std::vector<const Estimate*>& latest) {
-  std::vector<double> figures;
+  std::vector<std::string_view> figures;
   const Estimate* newest = latest.front();
   for (const Estimate* estimate : latest) {
     figures.push_back(estimate->eps);
     if (isNewer(*estimate, *newest)) newest = estimate;
   }
-  std::sort(figures.begin(), figures.end());
-  // Running mean and halved sum: the figures are not negative, so neither can overflow.
-  double mean = 0;
-  for (size_t i = 0; i < figures.size(); ++i) mean += (figures[i] - mean) / double(i + 1);
-  const size_t middle = figures.size() / 2;
-  const double median =
-      figures.size() % 2 == 1 ? figures[middle] : figures[middle - 1] / 2 + figures[middle] / 2;
+  const FigureSummary summary = summarizeFigures(figures);
   return {std::string(code),
           std::to_string(year),
           std::to_string(figures.size()),
-          withDecimals(mean),
-          withDecimals(median),
-          withDecimals(figures.front()),
-          withDecimals(figures.back()),
+          summary.mean,
+          summary.median,
+          summary.min,
+          summary.max,
           std::string(newest->dateText)};
 }
 
 }  // namespace
 
-std::vector<CsvRow> consensusTable(const std::vector<CodedRecord>& records) {
+std::vector<CsvRow> consensusTable(const std::vector<CodedRecord>& records, CsvEncoding encoding) {
   std::vector<std::string_view> codes;
-  std::map<std::string_view, size_t> codeIndex;
+  std::map<std::string, size_t> codeIndex;
   std::map<EstimateKey, Estimate> latest;
+  size_t code = 0;
   for (size_t order = 0; order < records.size(); ++order) {
     const CodedRecord& coded = records[order];
-    const auto [found, added] = codeIndex.try_emplace(coded.code, codes.size());
-    if (added) codes.push_back(coded.code);
+    // A code's records mostly follow one another.
+    if (order == 0 || coded.code != records[order - 1].code) {
+      const auto [found, added] =
+          codeIndex.try_emplace(fileText(coded.code, encoding), codes.size());
+      if (added) codes.push_back(coded.code);
+      code = found->second;
+    }
     const ReportRecord& r = coded.record;
-    const std::optional<int> year = parseYear(r.year);
-    const std::optional<NoteDate> date = parseDate(r.date);
+    const std::optional<int> year = parseYear(asFilesRead(r.year));
+    const std::string_view dateText = asFilesRead(r.date);
+    const std::optional<NoteDate> date = parseDate(dateText);
     if (!year || !date) continue;
+    const std::string house = fileText(r.author, encoding);
     const std::array<const std::string*, 3> figures = {&r.eps1, &r.eps2, &r.eps3};
     for (size_t ahead = 0; ahead < figures.size(); ++ahead) {
-      const std::optional<double> eps = parseFigure(*figures[ahead]);
-      if (!eps) continue;
-      const EstimateKey key{found->second, *year + int(ahead), r.author};
-      const Estimate estimate{*eps, *date, r.date, order};
+      const std::string_view eps = asFilesRead(*figures[ahead]);
+      if (!plainDecimal(eps)) continue;
+      const EstimateKey key{code, *year + int(ahead), house};
+      const Estimate estimate{eps, *date, dateText, order};
       const auto [slot, first] = latest.try_emplace(key, estimate);
       if (!first && isNewer(estimate, slot->second)) slot->second = estimate;
     }

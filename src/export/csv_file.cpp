@@ -8,13 +8,13 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-std::string fileField(std::string_view gbk, CsvEncoding encoding) {
+}  // namespace
+
+std::string fileText(std::string_view gbk, CsvEncoding encoding) {
   if (encoding == CsvEncoding::kUtf8WithMark) return gbkToUtf8(gbk, CutCharacter::kDrop);
   if (endsInCutCharacter(gbk)) gbk.remove_suffix(1);
   return std::string(gbk);
 }
-
-}  // namespace
 
 std::string csvFileStart(CsvEncoding encoding) {
   return encoding == CsvEncoding::kUtf8WithMark ? std::string(kUtf8Mark) : std::string();
@@ -23,7 +23,7 @@ std::string csvFileStart(CsvEncoding encoding) {
 void appendCsvFileRow(const CsvRow& row, CsvEncoding encoding, std::string* bytes) {
   CsvRow converted;
   converted.reserve(row.size());
-  for (const std::string& field : row) converted.push_back(fileField(field, encoding));
+  for (const std::string& field : row) converted.push_back(fileText(field, encoding));
   *bytes += csvRow(converted);
 }
 

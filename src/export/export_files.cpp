@@ -20,5 +20,5 @@ bool writeRecordsFile(const std::string& path, const std::vector<CodedRecord>& r
 
 bool writeConsensusFile(const std::string& path, const std::vector<CodedRecord>& records,
                         CsvEncoding encoding) {
-  return writeBytes(path, csvFileBytes(consensusTable(records), encoding));
+  return writeBytes(path, csvFileBytes(consensusTable(records, encoding), encoding));
 }

@@ -8,6 +8,9 @@
 #include "export/coded_record.h"
 #include "export/csv_file.h"
 
+// The header row: code, date, author, comment, year, eps1, eps2, eps3.
+const CsvRow& recordsFileHeader();
+
 // The header row code,date,author,comment,year,eps1,eps2,eps3, then per record its code and
 // its fields date, author, comment, year, eps1, eps2, eps3, each as csvFileBytes writes a
 // field: in the encoding, quoted where needed, a cut last character dropped.

@@ -12,11 +12,6 @@ std::string_view withoutLineEnd(std::string_view line) {
   return line;
 }
 
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
 }  // namespace
 
 void addHeaderLine(std::vector<HttpField>& fields, std::string_view line) {
@@ -40,7 +35,7 @@ std::string_view trimFieldValue(std::string_view value) {
 std::vector<std::string> fieldValues(const std::vector<HttpField>& fields, std::string_view name) {
   std::vector<std::string> values;
   for (const HttpField& field : fields) {
-    if (sameNameIgnoringCase(field.name, name)) values.push_back(field.value);
+    if (equalsIgnoringAsciiCase(field.name, name)) values.push_back(field.value);
   }
   return values;
 }

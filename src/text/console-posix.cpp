@@ -9,8 +9,16 @@
 #include "text/console_output.h"
 #include "text/gbk_conversion.h"
 
-void putBytes(std::string_view bytes) {
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+namespace {
+
+bool hasUtf8Locale() { return std::string_view(nl_langinfo(CODESET)) == "UTF-8"; }
+
+}  // namespace
+
+void putBytes(std::string_view bytes, StandardStream to) {
+  if (!bytes.empty()) {
+    std::fwrite(bytes.data(), 1, bytes.size(), to == StandardStream::kOutput ? stdout : stderr);
+  }
 }
 
 void putBlock(std::string_view bytes) {
@@ -23,11 +31,19 @@ void putBlock(std::string_view bytes) {
   }
 }
 
-void putCharacters(std::string_view gbk) { putBytes(gbkToUtf8(gbk, CutCharacter::kReplace)); }
+void putCharacters(std::string_view gbk, StandardStream to) {
+  putBytes(gbkToUtf8(gbk, CutCharacter::kReplace), to);
+}
 
 ConsoleKind standardOutputKind() {
-  const bool utf8Locale = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
-  return isatty(STDOUT_FILENO) && utf8Locale ? ConsoleKind::kUnicode : ConsoleKind::kBytes;
+  return isatty(STDOUT_FILENO) && hasUtf8Locale() ? ConsoleKind::kUnicode : ConsoleKind::kBytes;
+}
+
+std::optional<ConsoleKind> promptEchoKind() {
+  if (isatty(STDOUT_FILENO) || !isatty(STDIN_FILENO) || !isatty(STDERR_FILENO)) {
+    return std::nullopt;
+  }
+  return hasUtf8Locale() ? ConsoleKind::kUnicode : ConsoleKind::kBytes;
 }
 
 ConsoleFlush standardOutputFlush() {

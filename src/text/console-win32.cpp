@@ -21,8 +21,10 @@ bool isConsole(HANDLE handle) {
 }  // namespace
 
 // Standard output is in text mode: redirected, each "\n" reaches the file or pipe as CR LF.
-void putBytes(std::string_view bytes) {
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+void putBytes(std::string_view bytes, StandardStream to) {
+  if (!bytes.empty()) {
+    std::fwrite(bytes.data(), 1, bytes.size(), to == StandardStream::kOutput ? stdout : stderr);
+  }
 }
 
 // The C runtime's own write keeps the text mode, and so the CR LF line ends.
@@ -38,9 +40,10 @@ void putBlock(std::string_view bytes) {
 }
 
 // A console window shows UTF-16 the same whatever its code page is.
-void putCharacters(std::string_view gbk) {
+void putCharacters(std::string_view gbk, StandardStream to) {
   const std::u16string text = gbkToUtf16(gbk, CutCharacter::kReplace);
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE output =
+      GetStdHandle(to == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   std::u16string_view left = text;
   while (!left.empty()) {
     const DWORD chunk = left.size() < kMaxChunk ? static_cast<DWORD>(left.size()) : kMaxChunk;
@@ -57,6 +60,14 @@ ConsoleKind standardOutputKind() {
 ConsoleFlush standardOutputFlush() {
   return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) ? ConsoleFlush::kEachLine
                                                     : ConsoleFlush::kWhenAsked;
+}
+
+std::optional<ConsoleKind> promptEchoKind() {
+  if (isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) || !isConsole(GetStdHandle(STD_INPUT_HANDLE)) ||
+      !isConsole(GetStdHandle(STD_ERROR_HANDLE))) {
+    return std::nullopt;
+  }
+  return ConsoleKind::kUnicode;
 }
 
 bool consoleClosesWithProgram() {

@@ -35,6 +35,7 @@ struct Console {
     putBlock(block);
     block.clear();
   }
+  std::optional<ConsoleKind> promptEcho;
 };
 
 Console& console() {
@@ -56,13 +57,26 @@ void putText(std::string_view bytes, bool endsLine) {
   }
 }
 
+// A prompt is whole characters, so nothing is held back for standard error.
+void echoPrompt(std::string_view bytes) {
+  const std::optional<ConsoleKind> echo = console().promptEcho;
+  if (!echo) return;
+  if (*echo == ConsoleKind::kBytes) {
+    putBytes(bytes, StandardStream::kError);
+  } else {
+    putCharacters(bytes, StandardStream::kError);
+  }
+  std::fflush(stderr);
+}
+
 }  // namespace
 
-void startConsole(ConsoleKind kind, ConsoleFlush flush) {
+void startConsole(ConsoleKind kind, ConsoleFlush flush, std::optional<ConsoleKind> promptEcho) {
   Console& out = console();
   out.sendBlock();
   out.kind = kind;
   out.flush = flush;
+  out.promptEcho = promptEcho;
 }
 
 void consoleWrite(std::string_view bytes) { putText(bytes, false); }
@@ -76,4 +90,15 @@ void consoleLine(std::string_view bytes) {
   putText(bytes, true);
   putText("\n", true);
   if (!console().holdsBlocks()) std::fflush(stdout);
+}
+
+void consolePrompt(std::string_view bytes) {
+  consoleWrite(bytes);
+  consoleFlush();
+  echoPrompt(bytes);
+}
+
+void consolePromptEnd() {
+  consoleLine("");
+  echoPrompt("\n");
 }

@@ -6,6 +6,7 @@
 // all the text between two flushes.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 // What standard output shows: the GBK bytes themselves, or the characters they stand for.
@@ -22,10 +23,17 @@ ConsoleKind standardOutputKind();
 // a file or a pipe.
 ConsoleFlush standardOutputFlush();
 
+// Where a prompt shows besides standard output: on standard error, as that shows text, when
+// standard output goes to a file or a pipe while standard input and standard error are the
+// user's terminal or console window, so that a user who redirected the output sees what the
+// program waits for; nowhere else otherwise.
+std::optional<ConsoleKind> promptEchoKind();
+
 // How the functions below write from now on; main says it once, before anything is written.
-// Until then they write the bytes as they are, flushing each line. Text for a Unicode
-// terminal always goes out line by line.
-void startConsole(ConsoleKind kind, ConsoleFlush flush = ConsoleFlush::kEachLine);
+// Until then they write the bytes as they are, flushing each line, and prompts to standard
+// output alone. Text for a Unicode terminal always goes out line by line.
+void startConsole(ConsoleKind kind, ConsoleFlush flush = ConsoleFlush::kEachLine,
+                  std::optional<ConsoleKind> promptEcho = std::nullopt);
 
 // Writes the bytes, without a line end. A lead byte at their very end waits for the next
 // write, which may bring the second half of its character.
@@ -35,6 +43,13 @@ void consoleWrite(std::string_view bytes);
 // for a prompt that stands without a line end, and at the end of each part of a run. What is
 // still held when the program ends goes out then.
 void consoleFlush();
+
+// Writes a prompt, which stands without a line end while it waits, and flushes it; standard
+// error shows it too when the console was started with a prompt echo.
+void consolePrompt(std::string_view bytes);
+
+// Ends the line of a prompt that has been answered, wherever the prompt shows.
+void consolePromptEnd();
 
 // Writes the bytes, then "\n", then flushes standard output when it takes each line. A lead
 // byte left alone at the end of the line shows as one replacement mark on a Unicode terminal.

@@ -1,6 +1,7 @@
 #include "text/gbk_conversion.h"
 
 #include "text/code_page_936.h"
+#include "text/gbk_private_use.h"
 
 namespace {
 
@@ -77,8 +78,9 @@ void appendUtf8(char32_t codePoint, std::string* out) {
 }
 
 // The code point of the well-formed UTF-8 sequence at utf8[at] and its length, or length 0
-// when none starts there (overlong forms and surrogates are not well formed).
-char32_t decodeUtf8(std::string_view utf8, size_t at, size_t* length) {
+// when none starts there (overlong forms are not well formed, and neither are surrogates
+// unless surrogatesToo).
+char32_t decodeUtf8(std::string_view utf8, size_t at, size_t* length, bool surrogatesToo) {
   *length = 0;
   const auto lead = static_cast<unsigned char>(utf8[at]);
   size_t count = 0;
@@ -90,7 +92,7 @@ char32_t decodeUtf8(std::string_view utf8, size_t at, size_t* length) {
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     count = 3, codePoint = lead & 0x0F;
     if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xED && !surrogatesToo) high = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     count = 4, codePoint = lead & 0x07;
     if (lead == 0xF0) low = 0x90;
@@ -108,6 +110,32 @@ char32_t decodeUtf8(std::string_view utf8, size_t at, size_t* length) {
   return codePoint;
 }
 
+// UTF-8 as UTF-16 units; each byte that is not part of a well-formed sequence becomes bad.
+std::u16string utf16Of(std::string_view utf8, char16_t bad, bool surrogatesToo) {
+  std::u16string utf16;
+  utf16.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) {
+    size_t length = 0;
+    const auto byte = static_cast<unsigned char>(utf8[at]);
+    const char32_t codePoint = isAscii(byte) ? byte : decodeUtf8(utf8, at, &length, surrogatesToo);
+    if (isAscii(byte)) {
+      utf16.push_back(byte);
+      ++at;
+    } else if (length == 0) {
+      utf16.push_back(bad);
+      ++at;
+    } else if (codePoint >= 0x10000) {
+      utf16.push_back(static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
+      utf16.push_back(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
+      at += length;
+    } else {
+      utf16.push_back(static_cast<char16_t>(codePoint));
+      at += length;
+    }
+  }
+  return utf16;
+}
+
 }  // namespace
 
 std::u16string gbkToUtf16(std::string_view gbk, CutCharacter atEnd) {
@@ -118,14 +146,23 @@ std::u16string gbkToUtf16(std::string_view gbk, CutCharacter atEnd) {
   size_t at = 0;
   while (at < gbk.size()) {
     const auto byte = static_cast<unsigned char>(gbk[at]);
+    size_t length = 0;
+    char16_t privateUse = 0;
     if (!isAscii(byte)) {
-      const size_t length = characterLength(gbk, at);
-      if (length > 0) {
+      length = characterLength(gbk, at);
+      if (length == 2) privateUse = privateUseOfPair(byte, static_cast<unsigned char>(gbk[at + 1]));
+      if (length > 0 && privateUse == 0) {
         at += length;
         continue;
       }
     }
     appendRun(table, gbk.substr(runStart, at - runStart), &out);
+    if (privateUse != 0) {
+      out.push_back(privateUse);
+      at += length;
+      runStart = at;
+      continue;
+    }
     if (isAscii(byte)) {
       out.push_back(byte);
     } else if (!(atEnd == CutCharacter::kDrop && at + 1 == gbk.size() && isLeadByte(byte))) {
@@ -138,21 +175,34 @@ std::u16string gbkToUtf16(std::string_view gbk, CutCharacter atEnd) {
 }
 
 std::string gbkToUtf8(std::string_view gbk, CutCharacter atEnd) {
-  const std::u16string utf16 = gbkToUtf16(gbk, atEnd);
+  return utf16ToUtf8(gbkToUtf16(gbk, atEnd));
+}
+
+std::string utf16ToUtf8(std::u16string_view text) {
   std::string out;
-  out.reserve(utf16.size() * 3);
-  for (size_t at = 0; at < utf16.size();) {
-    const size_t length = utf16Length(utf16, at);
-    char32_t codePoint = utf16[at];
-    if (length == 2) {
-      codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (utf16[at + 1] - 0xDC00);
-    } else if (isSurrogate(codePoint)) {
-      codePoint = kReplacementCharacter;
-    }
+  out.reserve(text.size() * 3);
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = utf16Length(text, at);
+    char32_t codePoint = text[at];
+    if (length == 2) codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (text[at + 1] - 0xDC00);
     appendUtf8(codePoint, &out);
     at += length;
   }
   return out;
+}
+
+std::u16string utf8ToUtf16(std::string_view utf8) {
+  return utf16Of(utf8, kReplacementCharacter, true);
+}
+
+bool isUtf8(std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    size_t length = 1;
+    if (!isAscii(static_cast<unsigned char>(bytes[at]))) decodeUtf8(bytes, at, &length, false);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
 }
 
 bool endsInCutCharacter(std::string_view gbk) {
@@ -170,36 +220,19 @@ std::string utf16ToGbk(std::u16string_view text) {
   CodePage936 table;
   size_t runStart = 0;
   for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] >= 0x80) continue;
+    const char16_t unit = text[at];
+    if (unit >= 0x80 && !isPrivateUse(unit)) continue;
     appendUtf16Run(table, text.substr(runStart, at - runStart), &out);
-    out.push_back(static_cast<char>(text[at]));
+    if (isPrivateUse(unit)) {
+      const std::string pair = pairOfPrivateUse(unit);
+      out += pair.empty() ? "?" : pair;
+    } else {
+      out.push_back(static_cast<char>(unit));
+    }
     runStart = at + 1;
   }
   appendUtf16Run(table, text.substr(runStart), &out);
   return out;
 }
 
-std::string utf8ToGbk(std::string_view utf8) {
-  std::u16string utf16;
-  utf16.reserve(utf8.size());
-  for (size_t at = 0; at < utf8.size();) {
-    size_t length = 0;
-    const auto byte = static_cast<unsigned char>(utf8[at]);
-    const char32_t codePoint = isAscii(byte) ? byte : decodeUtf8(utf8, at, &length);
-    if (isAscii(byte)) {
-      utf16.push_back(byte);
-      ++at;
-    } else if (length == 0) {
-      utf16.push_back(u'?');
-      ++at;
-    } else if (codePoint >= 0x10000) {
-      utf16.push_back(static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
-      utf16.push_back(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
-      at += length;
-    } else {
-      utf16.push_back(static_cast<char16_t>(codePoint));
-      at += length;
-    }
-  }
-  return utf16ToGbk(utf16);
-}
+std::string utf8ToGbk(std::string_view utf8) { return utf16ToGbk(utf16Of(utf8, u'?', false)); }

@@ -11,9 +11,10 @@
 enum class CutCharacter { kDrop, kReplace };
 
 // GBK to UTF-16. ASCII stays, 0x80 is the euro sign, a lead byte 0x81..0xFE with a trail
-// byte 0x40..0x7E or 0x80..0xFE is one character. Every other byte, and a pair that code
-// page 936 leaves unassigned, becomes U+FFFD; a byte that is not a trail byte is read again
-// on its own, so "\xC4 " gives U+FFFD and a space.
+// byte 0x40..0x7E or 0x80..0xFE is one character; a pair that GBK leaves without a character
+// of its own is the private-use character that Windows gives it (gbk_private_use.h), on
+// every platform. Every other byte becomes U+FFFD; a byte that is not a trail byte is read
+// again on its own, so "\xC4 " gives U+FFFD and a space.
 //   gbkToUtf16("\xC4\xEA", CutCharacter::kDrop) == u"年"
 std::u16string gbkToUtf16(std::string_view gbk, CutCharacter atEnd);
 
@@ -26,9 +27,21 @@ std::string gbkToUtf8(std::string_view gbk, CutCharacter atEnd);
 //   endsInCutCharacter("2017\xC4") == true, endsInCutCharacter("\xC4\xC4") == false
 bool endsInCutCharacter(std::string_view gbk);
 
-// UTF-16 to GBK. A character that GBK lacks, and a lone surrogate, becomes "?".
+// UTF-16 to GBK. A private-use character goes back to its pair; a character that GBK lacks,
+// and a lone surrogate, becomes "?".
 std::string utf16ToGbk(std::u16string_view text);
 
 // UTF-8 to GBK. A character that GBK lacks, and each byte that is not part of a well-formed
 // UTF-8 sequence, becomes "?".
 std::string utf8ToGbk(std::string_view utf8);
+
+// UTF-16 to UTF-8. A lone surrogate, which a Windows file name may hold, is written in its
+// three-byte form (as WTF-8 writes it), so that the name converts back whole.
+std::string utf16ToUtf8(std::u16string_view text);
+
+// UTF-8 to UTF-16, taking back all that utf16ToUtf8 writes, the three-byte form of a lone
+// surrogate too. Each byte that is not part of such a sequence becomes U+FFFD.
+std::u16string utf8ToUtf16(std::string_view utf8);
+
+// True when the bytes are well-formed UTF-8; ASCII alone is.
+bool isUtf8(std::string_view bytes);

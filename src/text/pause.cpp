@@ -10,9 +10,9 @@ constexpr std::string_view kPausePrompt = "请按任意键继续. . .";
 
 }  // namespace
 
-void pauseForKey() {
-  consoleWrite(kPausePrompt);
-  consoleFlush();
+void pauseForKey(KeyWait keyWait) {
+  if (keyWait == KeyWait::kSkip) return;
+  consolePrompt(kPausePrompt);
   waitForKey();
-  consoleLine("");
+  consolePromptEnd();
 }

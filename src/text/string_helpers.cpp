@@ -1,5 +1,6 @@
 #include "text/string_helpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -194,6 +195,12 @@ size_t findText(std::string_view text, std::string_view piece, size_t from) {
   return npos;
 }
 
+std::string_view trimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 std::string& replaceAll(std::string& text, std::string_view find, std::string_view replacement) {
   if (find.empty()) return text;
   const size_t firstAt = findText(text, find);
@@ -204,4 +211,13 @@ std::string& replaceAll(std::string& text, std::string_view find, std::string_vi
     text = replaceLeftmostRepeatedly(text, firstAt, find, replacement);
   }
   return text;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+bool allAsciiDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
 }

@@ -35,6 +35,10 @@ std::string& trimSpaces(std::string& text);
 //   findText("预计2017年EPS为0.5元", "年EPS") == 8
 size_t findText(std::string_view text, std::string_view piece, size_t from = 0);
 
+// The text without the spaces and tabs at its two ends.
+//   trimBlanks("\t quotes.example \t") == "quotes.example"
+std::string_view trimBlanks(std::string_view text);
+
 // Replaces the leftmost occurrence of find, again and again, until none is left, so an
 // occurrence that a replacement forms with its neighbours is replaced too. Works in place
 // and returns text. An empty find changes nothing; a replacement that holds find itself is
@@ -46,3 +50,13 @@ std::string& replaceAll(std::string& text, std::string_view find, std::string_vi
 inline char lowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
+
+// True when the two texts differ at most in the case of ASCII letters.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// True for an ASCII digit '0' to '9'; no GBK byte is one.
+inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when the text is not empty and every byte is an ASCII digit.
+//   allAsciiDigits("2017") == true, allAsciiDigits("") == false, allAsciiDigits("17年") == false
+bool allAsciiDigits(std::string_view text);

@@ -37,6 +37,44 @@ bool fail(std::string* err, std::string_view what) {
   return false;
 }
 
+// A new file beside path that no one else has, open for writing, with the mode of the file it
+// is to replace; -1 when none can be made.
+int createTemporaryBeside(const std::string& path, std::string* temporary) {
+  *temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary->data());
+  if (fd < 0) return fd;
+  // mkstemp makes the file readable by its owner only; keep the mode of the file replaced.
+  struct stat existing {};
+  fchmod(fd, stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+  return fd;
+}
+
+// Gives the temporary file up: closes fd when it is open, removes the file and reports what
+// failed, with the error that made it fail.
+bool abandon(int fd, const std::string& temporary, std::string* err, const std::string& what) {
+  const int saved = errno;
+  if (fd >= 0) close(fd);
+  unlink(temporary.c_str());
+  errno = saved;
+  return fail(err, what);
+}
+
+// Closes the flushed temporary file, renames it over path and syncs the folder; the
+// temporary file is removed when a step fails.
+bool closeAndPutInPlace(int fd, const std::string& temporary, const std::string& path,
+                        std::string* err) {
+  if (close(fd) != 0) return abandon(-1, temporary, err, "cannot close " + temporary);
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    return abandon(-1, temporary, err, "cannot rename " + temporary + " to " + path);
+  }
+  const int folderFd = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+  if (folderFd >= 0) {
+    fsync(folderFd);
+    close(folderFd);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool readFileBytes(const std::string& path, std::string* bytes) {
@@ -70,36 +108,26 @@ bool readFileBytes(const std::string& path, std::string* bytes) {
 }
 
 bool writeFileReplacing(const std::string& path, std::string_view bytes, std::string* err) {
-  const std::string folder = folderOf(path);
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
+  std::string temporary;
+  const int fd = createTemporaryBeside(path, &temporary);
   if (fd < 0) return fail(err, "cannot create a temporary file beside " + path);
-  // mkstemp makes the file readable by its owner only; keep the mode of the file replaced.
-  struct stat existing {};
-  fchmod(fd, stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
   if (!writeAll(fd, bytes) || fsync(fd) != 0) {
-    const int saved = errno;
-    close(fd);
+    return abandon(fd, temporary, err, "cannot write " + temporary);
+  }
+  return closeAndPutInPlace(fd, temporary, path, err);
+}
+
+bool replaceFileWrittenBy(const std::string& path, const FileWriter& write, std::string* err) {
+  std::string temporary;
+  int fd = createTemporaryBeside(path, &temporary);
+  if (fd < 0) return fail(err, "cannot create a temporary file beside " + path);
+  close(fd);
+  if (!write({temporary, folderOf(path)}, err)) {
     unlink(temporary.c_str());
-    errno = saved;
-    return fail(err, "cannot write " + temporary);
+    return false;
   }
-  if (close(fd) != 0) {
-    const int saved = errno;
-    unlink(temporary.c_str());
-    errno = saved;
-    return fail(err, "cannot close " + temporary);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int saved = errno;
-    unlink(temporary.c_str());
-    errno = saved;
-    return fail(err, "cannot rename " + temporary + " to " + path);
-  }
-  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (folderFd >= 0) {
-    fsync(folderFd);
-    close(folderFd);
-  }
-  return true;
+  // The writer has closed its own handle; this one makes what it wrote durable.
+  fd = open(temporary.c_str(), O_WRONLY);
+  if (fd < 0 || fsync(fd) != 0) return abandon(fd, temporary, err, "cannot write " + temporary);
+  return closeAndPutInPlace(fd, temporary, path, err);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "text/console.h"
+#include "text/path_text.h"
 #include "text/pause.h"
 #include "text/string_helpers.h"
 
@@ -52,11 +53,13 @@ std::string toCrLf(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> readFileOrReport(const std::string& path) {
+std::optional<std::string> readFileOrReport(const std::string& path, std::string_view advice,
+                                            KeyWait keyWait) {
   std::string bytes;
   if (readFileBytes(path, &bytes)) return bytes;
-  consoleLine(std::string(kCannotOpenMessage) + path);
-  pauseForKey();
+  consoleLine(std::string(kCannotOpenMessage) + displayPath(path));
+  if (!advice.empty()) consoleLine(advice);
+  pauseForKey(keyWait);
   return std::nullopt;
 }
 
@@ -71,8 +74,8 @@ std::vector<std::string> trimmedLines(std::string_view bytes) {
   return lines;
 }
 
-std::vector<std::string> readTextLines(const std::string& path) {
-  const std::optional<std::string> bytes = readFileOrReport(path);
+std::vector<std::string> readTextLines(const std::string& path, KeyWait keyWait) {
+  const std::optional<std::string> bytes = readFileOrReport(path, {}, keyWait);
   if (!bytes) return {};
   return trimmedLines(*bytes);
 }

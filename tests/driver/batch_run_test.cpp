@@ -14,9 +14,11 @@
 #include <tuple>
 #include <vector>
 
+#include "support/database_rows.h"
 #include "support/loopback_server.h"
 #include "support/program_run.h"
 #include "text/gbk_conversion.h"
+#include "text/path_text.h"
 #include "text/text_file.h"
 
 namespace {
@@ -26,6 +28,8 @@ using namespace std::string_literals;
 const std::string kSeparatorLine = "────────────────────";
 const std::string kPause = "请按任意键继续. . .\n";
 const std::string kNoServer = "error open url\n";
+const std::string kNoHost = "未设置服务器地址 (EPSHARVEST_HOST)，只读取已保存的页面\n";
+const std::string kSettingsAdvice = "可在程序所在文件夹的 epsharvest.ini 中设置 EPSHARVEST_CODES 等\n";
 
 const std::string kAcceptedNote =
     "1.业内点评】【2017-09-30】【出处】甲乙证券丙丁科技(600000)2017年三季报点评:Q3业绩持续超预期，"
@@ -93,10 +97,54 @@ TEST_F(BatchRun, PrintsEachCodesBlockThenAllAcceptedLinesAfterThePause) {
   const std::string accepted = "600000" + kAcceptedFields;
   const std::string block600000 = kNoServer + "非研报类出处跳过!\n" + kNoEpsMessage + "\n" +
                                   pageFile("600000") + "\n" + accepted + "\n";
-  expectOutput(block600000 + kNoServer + pageFile("000002") + "\n\n" + kNoServer +
+  expectOutput(kNoHost + block600000 + kNoServer + pageFile("000002") + "\n\n" + kNoServer +
                "未能打开拟读入的文本文件: " +
                pageFile("300001") + "\n" + kPause + "已跳过未能下载的文件:" + pageFile("300001") +
                "\n" + block600000 + kPause + accepted + accepted + "\n");
+}
+
+// A scheduled run has no one at the keyboard: with the key waits switched off it waits
+// neither after a file that cannot be opened nor at its end, and shows no prompt, even with
+// an input that would never give a key.
+TEST_F(BatchRun, WithThePauseSwitchedOffTheRunNeverWaitsForAKey) {
+  writeCodes("600000\n300001\n");
+  writePage("600000", page({kAcceptedNote}));
+  const std::string accepted = "600000" + kAcceptedFields;
+  const std::string blocks = kNoHost + kNoServer + pageFile("600000") + "\n" + accepted + "\n" + kNoServer +
+                             "未能打开拟读入的文本文件: " + pageFile("300001") + "\n" +
+                             "已跳过未能下载的文件:" + pageFile("300001") + "\n";
+  ProgramStart silentKeyboard;
+  silentKeyboard.silentInput = true;
+  // A wait that came back would hold the run until this.
+  silentKeyboard.forcedEnd = ForcedEnd{[] { return true; }, 60'000};
+  for (const std::string value : {"no", "OFF", "False", "0"}) {
+    SCOPED_TRACE(value);
+    const ProgramRun done = runProgram(folder_.path(),
+                                       {{"EPSHARVEST_CODES", folder_.file("codes.txt")},
+                                        {"EPSHARVEST_PAGES", folder_.file("stk")},
+                                        {"EPSHARVEST_PAUSE", value}},
+                                       silentKeyboard);
+    EXPECT_FALSE(done.endedByForce);
+    EXPECT_EQ(done.exitStatus, 0);
+    EXPECT_EQ(done.output, programLineEnds(blocks + accepted + "\n"));
+
+    const std::string missingList = folder_.file("missing.txt");
+    EXPECT_EQ(runProgram(folder_.path(),
+                         {{"EPSHARVEST_CODES", missingList}, {"EPSHARVEST_PAUSE", value}},
+                         silentKeyboard)
+                  .output,
+              programLineEnds("未能打开拟读入的文本文件: " + missingList + "\n" + kSettingsAdvice));
+  }
+  // Any other value keeps the waits; an empty input ends each at once.
+  for (const std::string value : {"yes", "n", "nofalse", "n o"}) {
+    SCOPED_TRACE(value);
+    const ProgramRun done = run("", "", {{"EPSHARVEST_PAUSE", value}});
+    EXPECT_EQ(done.output, programLineEnds(kNoHost + kNoServer + pageFile("600000") + "\n" + accepted +
+                                           "\n" + kNoServer + "未能打开拟读入的文本文件: " +
+                                           pageFile("300001") + "\n" + kPause +
+                                           "已跳过未能下载的文件:" + pageFile("300001") + "\n" +
+                                           kPause + accepted + "\n"));
+  }
 }
 
 TEST_F(BatchRun, AnEmptyCodeListEndsTheRunSilently) {
@@ -105,20 +153,22 @@ TEST_F(BatchRun, AnEmptyCodeListEndsTheRunSilently) {
 }
 
 TEST_F(BatchRun, AMissingCodeListIsReportedOnce) {
-  expectOutput("未能打开拟读入的文本文件: " + folder_.file("codes.txt") + "\n" + kPause);
+  expectOutput("未能打开拟读入的文本文件: " + folder_.file("codes.txt") + "\n" + kSettingsAdvice +
+               kPause);
 }
 
 TEST_F(BatchRun, WhenEveryNoteIsRejectedTheFinalPrintIsOneEmptyLine) {
   writeCodes("600000\n");
   writePage("600000", page({kWebNote}));
-  expectOutput(kNoServer + "非研报类出处跳过!\n" + pageFile("600000") + "\n\n" + kPause + "\n");
+  expectOutput(kNoHost + kNoServer + "非研报类出处跳过!\n" + pageFile("600000") + "\n\n" + kPause +
+               "\n");
 }
 
 TEST_F(BatchRun, ACodeThatWouldNameAFileElsewhereIsSkipped) {
   writeCodes("../600000\n600000\n");
   writePage("600000", page({kAcceptedNote}));
   const std::string accepted = "600000" + kAcceptedFields;
-  expectOutput("已跳过不能用作文件名的股票代码:../600000\n" + kNoServer + pageFile("600000") + "\n" + accepted +
+  expectOutput(kNoHost + "已跳过不能用作文件名的股票代码:../600000\n" + kNoServer + pageFile("600000") + "\n" + accepted +
                "\n" + kPause + accepted + "\n");
 }
 
@@ -127,8 +177,8 @@ TEST_F(BatchRun, ACodeThatWouldNameAFileElsewhereIsSkipped) {
 TEST_F(BatchRun, ACodeListSavedAsUnicodeGivesTheRunOfThePlainList) {
   writePage("600000", page({kAcceptedNote}));
   const std::string accepted = "600000" + kAcceptedFields;
-  const std::string want = kNoServer + pageFile("600000") + "\n" + accepted + "\n" + kPause +
-                           accepted + "\n";
+  const std::string want = kNoHost + kNoServer + pageFile("600000") + "\n" + accepted + "\n" +
+                           kPause + accepted + "\n";
   std::string utf16le = "\xFF\xFE";
   for (const char c : "600000\r\n"s) utf16le += std::string{c, '\0'};
   const std::pair<std::string, std::string> lists[] = {{"utf-8", "\xEF\xBB\xBF" "600000\r\n"},
@@ -149,7 +199,7 @@ TEST_F(BatchRun, ATerminalOfAUtf8LocaleShowsTheRunInUtf8) {
                              kNoEpsNote + "\n" + kSeparatorLine + "\xC4\n</html>\n"));
   const std::string accepted = "600000" + kAcceptedFields;
   const std::string noEpsMessage = kNoEpsMessage.substr(0, kNoEpsMessage.size() - 1) + "\xC4\n";
-  const std::string gbk = kNoServer + noEpsMessage + "\n" + pageFile("600000") + "\n" + accepted +
+  const std::string gbk = kNoHost + kNoServer + noEpsMessage + "\n" + pageFile("600000") + "\n" + accepted +
                           "\n" + kPause + accepted + "\n";
   const std::string utf8 = gbkToUtf8(gbk, CutCharacter::kReplace);
   struct Case {
@@ -174,6 +224,49 @@ TEST_F(BatchRun, ATerminalOfAUtf8LocaleShowsTheRunInUtf8) {
   }
   const std::u8string cutNoteEnd = u8"维持买入评级────────────────────\uFFFD\n\n";
   EXPECT_NE(utf8.find(std::string(cutNoteEnd.begin(), cutNoteEnd.end())), std::string::npos);
+}
+
+// "epsharvest > out.txt" typed at a terminal: the prompt goes into the file as ever, and also
+// to the terminal through standard error, so the user sees what the program waits for. Only
+// then: a terminal that shows the output, or input that is not typed, gets nothing more.
+TEST_F(BatchRun, ThePromptAlsoShowsOnTheTerminalWhenOutputIsRedirected) {
+  if (!hasPseudoTerminals()) GTEST_SKIP() << "a console window is not a stream to read back";
+  writeCodes("600000\n");
+  writePage("600000", page({kAcceptedNote}));
+  const std::string accepted = "600000" + kAcceptedFields;
+  const std::string gbk = kNoHost + kNoServer + pageFile("600000") + "\n" + accepted + "\n" +
+                          kPause + accepted + "\n";
+  struct Case {
+    std::string name;
+    std::string lang;
+    ProgramStart start;
+    std::string wantOutput;
+    std::string wantErrors;
+  };
+  const Case cases[] = {
+      {"output redirected, utf-8 terminal", "C.UTF-8", {"", true, false, true, " "}, gbk,
+       gbkToUtf8(kPause, CutCharacter::kReplace)},
+      {"output redirected, terminal of another character set", "C", {"", true, false, true, " "},
+       gbk, kPause},
+      {"all on the terminal: the prompt once", "C.UTF-8", {"", true, true, true, " "},
+       gbkToUtf8(gbk, CutCharacter::kReplace), ""},
+      {"input not from the terminal", "C.UTF-8", {"", false, false, true, ""}, gbk, ""},
+      {"errors not to the terminal", "C.UTF-8", {"", true, false, false, " "}, gbk, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun done =
+        runProgram(folder_.path(),
+                   {{"EPSHARVEST_CODES", folder_.file("codes.txt")},
+                    {"EPSHARVEST_PAGES", folder_.file("stk")},
+                    {"LANG", c.lang},
+                    {"LC_ALL", ""},
+                    {"LC_CTYPE", ""}},
+                   c.start);
+    EXPECT_EQ(done.exitStatus, 0);
+    EXPECT_EQ(done.output, c.wantOutput) << "got:\n" << gbkToUtf8(done.output);
+    EXPECT_EQ(done.errors, c.wantErrors) << "got:\n" << gbkToUtf8(done.errors);
+  }
 }
 
 TEST_F(BatchRun, BadBytesInAPageDoNotStopTheRun) {
@@ -234,15 +327,17 @@ TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
                                                "/stock/main.asp?StockCode=000002&Flag=7"}));
 }
 
-// Paths are GBK text on every platform. The folder's name holds a character whose second byte
-// is 0x5C, the byte of "\\", which must not cut the path; on Windows it is found whatever the
-// ANSI code page of the machine is.
+// The folder's name holds a character whose second GBK byte is 0x5C, the byte of "\\", which
+// must not cut the path; on Windows it is found whatever the ANSI code page of the machine is.
+// The history database lands in it too.
 TEST_F(BatchRun, FindsTheListAndThePagesInAFolderNamedInChinese) {
-  const std::string chineseFolder = folder_.file("誠信股票");
-  ASSERT_EQ(std::string_view(chineseFolder).substr(chineseFolder.size() - 8, 2), "\xD5\x5C");
+  const std::string chineseName = "誠信股票";
+  ASSERT_EQ(chineseName.substr(0, 2), "\xD5\x5C");
+  const std::string chineseFolder = folder_.file(pathFromGbk(chineseName));
   ASSERT_TRUE(std::filesystem::create_directory(nativePath(chineseFolder)));
-  const std::string codeList = chineseFolder + "/代码.txt";
+  const std::string codeList = chineseFolder + "/" + pathFromGbk("代码.txt");
   const std::string prefix = chineseFolder + "/stk";
+  const std::string shownPrefix = displayPath(prefix);
   writeBytes(codeList, "600000\r\n000002\r\n");
   writeBytes(prefix + "000002.txt", page({kAcceptedNote}));
   LoopbackServer server([](const std::string& head) {
@@ -250,22 +345,27 @@ TEST_F(BatchRun, FindsTheListAndThePagesInAFolderNamedInChinese) {
     return pageReply("<br>" + kAcceptedNote + "<br>" + kSeparatorLine + "<br>");
   });
 
+  const std::string database = chineseFolder + "/" + pathFromGbk("历史.db");
   const ProgramRun done = runProgram(folder_.path(), {{"EPSHARVEST_CODES", codeList},
                                                       {"EPSHARVEST_PAGES", prefix},
                                                       {"EPSHARVEST_HOST", server.host()},
+                                                      {"EPSHARVEST_DB", database},
                                                       {"no_proxy", "127.0.0.1"}});
 
   const std::string accepted600000 = "600000" + kAcceptedFields;
   const std::string accepted000002 = "000002" + kAcceptedFields;
   const std::string want = "http://" + server.host() + "/stock/main.asp?StockCode=600000&Flag=7" +
-                           "抓取成功!\n" + prefix + "600000.txt\n" + accepted600000 + "\n" +
-                           "error http status 404\n" + prefix + "000002.txt\n" + accepted000002 +
+                           "抓取成功!\n" + shownPrefix + "600000.txt\n" + accepted600000 + "\n" +
+                           "error http status 404\n" + shownPrefix + "000002.txt\n" + accepted000002 +
                            "\n" + kPause + accepted600000 + accepted000002 + "\n";
   EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
                                                 << gbkToUtf8(done.output) << "\nwant:\n"
                                                 << gbkToUtf8(want);
   EXPECT_EQ(readBytes(prefix + "600000.txt"),
             "\r\n" + kAcceptedNote + "\r\n" + kSeparatorLine + "\r\n");
+  EXPECT_TRUE(std::filesystem::exists(nativePath(database)));
+  EXPECT_EQ(rowsOf(database, "SELECT code FROM notes ORDER BY note_id"),
+            (std::vector<std::string>{"600000", "000002"}));
 }
 
 // A note that decodes to a line of its own: the date differs from note to note.

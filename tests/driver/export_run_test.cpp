@@ -1,7 +1,7 @@
 // The built program run end to end with the files for spreadsheets switched on: over
 // generated page files, the records file read back gives the run's records field for field,
 // the console shows the same bytes as without the files, and a file that cannot be written
-// is reported after the final lines.
+// is reported before the final pause and makes the exit status 1.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,12 +63,13 @@ class ExportRun : public testing::Test {
   std::string pageFile(const std::string& code) const {
     return folder_.file("stk" + code + ".txt");
   }
-  ProgramRun run(const std::map<std::string, std::string>& exportSettings) const {
+  ProgramRun run(const std::map<std::string, std::string>& exportSettings,
+                 int wantStatus = 0) const {
     std::map<std::string, std::string> environment = {
         {"EPSHARVEST_CODES", folder_.file("codes.txt")}, {"EPSHARVEST_PAGES", folder_.file("stk")}};
     environment.insert(exportSettings.begin(), exportSettings.end());
     const ProgramRun done = runProgram(folder_.path(), environment);
-    EXPECT_EQ(done.exitStatus, 0);
+    EXPECT_EQ(done.exitStatus, wantStatus);
     EXPECT_EQ(done.errors, "");
     return done;
   }
@@ -156,25 +157,51 @@ TEST_F(ExportRun, ConsensusFileIsTheConsensusOfTheRunsRecords) {
   const std::string consensus = folder_.file("consensus.csv");
   EXPECT_EQ(run({{"EPSHARVEST_CONSENSUS", consensus}}).output, plainOutput);
   const std::vector<CodedRecord> records = expectedRecords();
-  const std::vector<CsvRow> table = consensusTable(records);
+  const std::vector<CsvRow> table = consensusTable(records, CsvEncoding::kUtf8WithMark);
   EXPECT_GT(table.size(), 40u);
   EXPECT_EQ(readBytes(consensus), csvFileBytes(table, CsvEncoding::kUtf8WithMark));
   EXPECT_EQ(table[1][0], "600000");  // the codes in list order
   EXPECT_EQ(table.back()[0], "000002");
 }
 
-TEST_F(ExportRun, AFileThatCannotBeWrittenIsReportedAfterTheFinalLines) {
+TEST_F(ExportRun, AFileThatCannotBeWrittenIsReportedBeforeThePause) {
   const std::string plainOutput = run({}).output;
   const std::string inMissingFolder = folder_.file("missing/eps.csv");
   const std::string folderInTheWay = folder_.file("taken");
   std::filesystem::create_directory(folderInTheWay);
   writeBytes(folderInTheWay + "/inside", "kept");
   const ProgramRun done =
-      run({{"EPSHARVEST_CSV", inMissingFolder}, {"EPSHARVEST_CONSENSUS", folderInTheWay}});
-  EXPECT_EQ(done.output, plainOutput + programLineEnds(kCannotWrite + inMissingFolder + "\n" +
-                                                       kCannotWrite + folderInTheWay + "\n"));
+      run({{"EPSHARVEST_CSV", inMissingFolder}, {"EPSHARVEST_CONSENSUS", folderInTheWay}}, 1);
+  std::string want = plainOutput;
+  want.insert(want.rfind(programLineEnds(kPause)),
+              programLineEnds(kCannotWrite + inMissingFolder + "\n" + kCannotWrite +
+                              folderInTheWay + "\n"));
+  EXPECT_EQ(done.output, want);
   EXPECT_EQ(readBytes(inMissingFolder), "<missing>");
   EXPECT_EQ(readBytes(folderInTheWay + "/inside"), "kept");
+}
+
+TEST_F(ExportRun, TheWorkbookIsWrittenBesideTheFilesAndTheConsoleIsUnchanged) {
+  const std::string plainOutput = run({}).output;
+  const std::string workbook = folder_.file("盈利预测.xlsx");
+  writeBytes(workbook, "earlier");
+  EXPECT_EQ(
+      run({{"EPSHARVEST_XLSX", workbook}, {"EPSHARVEST_CSV", folder_.file("eps.csv")}}).output,
+      plainOutput);
+  EXPECT_TRUE(readBytes(workbook).starts_with("PK\x03\x04"));
+  // The code list, the 25 page files, the two files: no temporary file is left.
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(nativePath(folder_.path()))) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 28u);
+
+  const std::string inMissingFolder = folder_.file("missing/eps.xlsx");
+  std::string want = plainOutput;
+  want.insert(want.rfind(programLineEnds(kPause)),
+              programLineEnds(kCannotWrite + inMissingFolder + "\n"));
+  EXPECT_EQ(run({{"EPSHARVEST_XLSX", inMissingFolder}}, 1).output, want);
 }
 
 TEST_F(ExportRun, AnEmptyCodeListWritesNoFile) {

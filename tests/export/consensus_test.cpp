@@ -87,8 +87,23 @@ TEST(ConsensusTable, LatestEstimateOfEachHousePerCodeAndYear) {
         record("600000", "2017-09", "G", "2017", "0.1"),
         record("600000", "2017-09-30-01", "H", "2017", "0.1"),
         record("600000", "2017-0x-30", "I", "2017", "0.1")},
-       {"600000,2017,1,0.5000,0.5000,0.5000,0.5000,2017-09-30",
+       {"600000,2017,2,0.1000,0.1000,-0.3000,0.5000,2017-09-30",
         "600000,2019,2,6.4500,6.4500,0.9000,12.0000,2017-09-30"}},
+      {"negative figures; a tie of the mean away from zero each way",
+       {record("600000", "2017-09-30", "A", "2017", "6.1457", "-0.16", "-6.1457"),
+        record("600000", "2017-09-30", "B", "2017", "6.1458", "0.2", "-6.1458")},
+       {"600000,2017,2,6.1458,6.1458,6.1457,6.1458,2017-09-30",
+        "600000,2018,2,0.0200,0.0200,-0.1600,0.2000,2017-09-30",
+        "600000,2019,2,-6.1458,-6.1458,-6.1458,-6.1457,2017-09-30"}},
+      {"a figure, a year and a date as the file writes them, without the half of a cut character",
+       {record("600001", "2017-09-30\xC4", "A", "2017\xC4", "0.5\xC4")},
+       {"600001,2017,1,0.5000,0.5000,0.5000,0.5000,2017-09-30"}},
+      {"a house is the author as the file writes it, without the half of a cut character",
+       {record("600000", "2017-09-30", "\xC4", "2017", "0.5"),
+        record("600000", "2017-09-29", "\xB5", "2017", "0.7"),
+        record("600000", "2017-09-28", "甲乙证", "2017", "0.9"),
+        record("600000", "2017-09-30", "甲乙证\xC8", "2017", "0.8")},
+       {"600000,2017,2,0.6500,0.6500,0.5000,0.8000,2017-09-30"}},
       {"several codes in the order they first appear, years ascending",
        {record("600000", "2017-09-30", "A", "2018", "0.5"),
         record("000002", "2017-09-30", "A", "2017", "1.5"),
@@ -111,11 +126,27 @@ TEST(ConsensusTable, LatestEstimateOfEachHousePerCodeAndYear) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> want = {kHeader};
     want.insert(want.end(), c.rows.begin(), c.rows.end());
-    EXPECT_EQ(lines(consensusTable(c.records)), want);
+    EXPECT_EQ(lines(consensusTable(c.records, CsvEncoding::kUtf8WithMark)), want);
+    EXPECT_EQ(lines(consensusTable(c.records, CsvEncoding::kGbk)), want);
   }
 }
 
-// Fields of any bytes, huge and long figures: rows stay well formed, nothing overflows.
+// Bytes that are not GBK read the same in UTF-8 (U+FFFD) and stay apart in GBK: the houses
+// are those of the file of each encoding.
+TEST(ConsensusTable, HousesAreTheAuthorsOfTheFileOfEachEncoding) {
+  const std::vector<CodedRecord> records = {
+      record("600000", "2017-09-30", "\xFF\x7F", "2017", "0.5"),
+      record("600000", "2017-09-29", "\xC4\x7F", "2017", "0.7"),
+  };
+  EXPECT_EQ(
+      lines(consensusTable(records, CsvEncoding::kUtf8WithMark)),
+      (std::vector<std::string>{kHeader, "600000,2017,1,0.5000,0.5000,0.5000,0.5000,2017-09-30"}));
+  EXPECT_EQ(
+      lines(consensusTable(records, CsvEncoding::kGbk)),
+      (std::vector<std::string>{kHeader, "600000,2017,2,0.6000,0.6000,0.5000,0.7000,2017-09-30"}));
+}
+
+// Fields of any bytes, huge and long figures: rows stay well formed, the figures exact.
 TEST(ConsensusTable, OutsideBytesAndExtremeFigures) {
   const std::string huge = "1" + std::string(308, '0');  // near the largest double
   const std::string tooHuge = "1" + std::string(400, '0');
@@ -125,17 +156,13 @@ TEST(ConsensusTable, OutsideBytesAndExtremeFigures) {
       record(std::string("a,\"\0", 4), "2017-09-30", "B", "2017", huge),
       record("x", longDate, "", "2017", "0." + std::string(1000, '3'), tooHuge),
   };
-  const std::vector<CsvRow> table = consensusTable(records);
-  ASSERT_EQ(table.size(), 3u);
-  // 1e308 is not exact in binary: the digits after the first sixteen are the double's own.
-  EXPECT_EQ(table[1][0], std::string("a,\"\0", 4));
-  EXPECT_EQ(table[1][2], "2");
-  for (size_t column = 3; column < 7; ++column) {
-    EXPECT_EQ(table[1][column].size(), huge.size() + 5);
-    EXPECT_TRUE(table[1][column].starts_with("1000000000000000"));
-    EXPECT_TRUE(table[1][column].ends_with(".0000"));
-  }
+  const std::vector<CsvRow> table = consensusTable(records, CsvEncoding::kGbk);
+  ASSERT_EQ(table.size(), 4u);
+  EXPECT_EQ(table[1], (CsvRow{std::string("a,\"\0", 4), "2017", "2", huge + ".0000", huge + ".0000",
+                              huge + ".0000", huge + ".0000", "2017-09-30"}));
   EXPECT_EQ(table[2], (CsvRow{"x", "2017", "1", "0.3333", "0.3333", "0.3333", "0.3333", longDate}));
+  EXPECT_EQ(table[3], (CsvRow{"x", "2018", "1", tooHuge + ".0000", tooHuge + ".0000",
+                              tooHuge + ".0000", tooHuge + ".0000", longDate}));
 }
 
 }  // namespace

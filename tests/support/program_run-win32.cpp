@@ -4,18 +4,20 @@
 
 #include <cwchar>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <thread>
 
 #include "support/program_run.h"
-#include "text/gbk_conversion.h"
+#include "text/path_text.h"
 #include "text/text_file.h"
 
 namespace {
 
-std::wstring wide(std::string_view gbk) {
-  const std::u16string text = gbkToUtf16(gbk, CutCharacter::kReplace);
-  return std::wstring(text.begin(), text.end());
+// Paths and settings are UTF-8 inside the program, as they are here.
+std::wstring wide(std::string_view text) {
+  const std::u16string utf16 = pathToUtf16(text);
+  return std::wstring(utf16.begin(), utf16.end());
 }
 
 bool sameName(std::wstring_view entry, std::wstring_view name) {
@@ -44,7 +46,7 @@ std::wstring environmentBlock(const std::map<std::string, std::string>& environm
 }
 
 // epsharvest.exe is built beside the test program.
-std::wstring programPath() {
+std::wstring builtProgramPath() {
   std::wstring path(MAX_PATH, L'\0');
   DWORD length = 0;
   while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
@@ -80,19 +82,43 @@ void closeAll(std::initializer_list<HANDLE> handles) {
   }
 }
 
+// The exit code of a program ended by force, as a shell reports one ended by SIGKILL.
+constexpr UINT kForcedEndStatus = 137;
+
+// Waits for the program to end, ending it by force when its ForcedEnd is due; true when it
+// was ended so.
+bool waitForEnd(HANDLE process, const std::optional<ForcedEnd>& end) {
+  if (!end) {
+    WaitForSingleObject(process, INFINITE);
+    return false;
+  }
+  std::optional<ULONGLONG> since;
+  while (WaitForSingleObject(process, 1) == WAIT_TIMEOUT) {
+    const ULONGLONG now = GetTickCount64();
+    if (!since && end->when()) since = now;
+    if (since && now - *since >= static_cast<ULONGLONG>(end->afterMillis)) {
+      const bool ended = TerminateProcess(process, kForcedEndStatus);
+      WaitForSingleObject(process, INFINITE);
+      return ended;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 ProgramRun runProgram(const std::string& workingFolder,
-                      const std::map<std::string, std::string>& environment, OutputTo outputTo) {
+                      const std::map<std::string, std::string>& environment,
+                      const ProgramStart& start) {
   ProgramRun run;
-  if (outputTo == OutputTo::kTerminal) {
+  if (start.inputOnTerminal || start.outputOnTerminal || start.errorsOnTerminal) {
     run.errors = "no pseudo-terminal for the Windows program";
     return run;
   }
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
   HANDLE outputFile = nullptr;
-  if (outputTo == OutputTo::kFile) {
+  if (start.outputToFile) {
     wchar_t folder[MAX_PATH + 1] = {};
     wchar_t name[MAX_PATH + 1] = {};
     if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"eps", 0, name)) return run;
@@ -111,8 +137,16 @@ ProgramRun runProgram(const std::string& workingFolder,
   }
   if (outRead) SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-  const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   &inherited, OPEN_EXISTING, 0, nullptr);
+  // silentInput stays open and silent here until the program has ended.
+  HANDLE input = nullptr, silentInput = nullptr;
+  if (start.silentInput) {
+    if (CreatePipe(&input, &silentInput, &inherited, 0)) {
+      SetHandleInformation(silentInput, HANDLE_FLAG_INHERIT, 0);
+    }
+  } else {
+    input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                        OPEN_EXISTING, 0, nullptr);
+  }
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -120,7 +154,7 @@ ProgramRun runProgram(const std::string& workingFolder,
   startup.hStdInput = input;
   startup.hStdOutput = outWrite;
   startup.hStdError = errWrite;
-  const std::wstring program = programPath();
+  const std::wstring program = wide(start.program.empty() ? builtProgram() : start.program);
   std::wstring commandLine = L"\"" + program + L"\"";
   std::wstring block = environmentBlock(environment);
   const std::wstring folder = wide(workingFolder);
@@ -130,19 +164,21 @@ ProgramRun runProgram(const std::string& workingFolder,
                      CREATE_UNICODE_ENVIRONMENT, block.data(), folder.c_str(), &startup, &process);
   closeAll({outputFile ? nullptr : outWrite, errWrite, input});
   if (!started) {
-    closeAll({outRead, errRead, outputFile});
+    closeAll({outRead, errRead, silentInput, outputFile});
     return run;
   }
   std::thread errors(drain, errRead, &run.errors);
-  if (outRead) drain(outRead, &run.output);
+  std::thread output;
+  if (outRead) output = std::thread(drain, outRead, &run.output);
+  run.endedByForce = waitForEnd(process.hProcess, start.forcedEnd);
+  if (output.joinable()) output.join();
   errors.join();
-  closeAll({outRead, errRead});
-
-  WaitForSingleObject(process.hProcess, INFINITE);
+  closeAll({outRead, errRead, silentInput});
   if (outputFile) {
     readWhole(outputFile, &run.output);
     closeAll({outputFile});
   }
+
   DWORD exitCode = 0;
   if (GetExitCodeProcess(process.hProcess, &exitCode)) run.exitStatus = static_cast<int>(exitCode);
   PROCESS_MEMORY_COUNTERS memory{};
@@ -161,7 +197,7 @@ TemporaryFolder::TemporaryFolder() {
     const std::filesystem::path candidate =
         base / ("epsharvest-" + std::to_string(seed + attempt * 7919ull));
     std::error_code error;
-    if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+    if (std::filesystem::create_directory(candidate, error)) path_ = pathOf(candidate);
   }
 }
 
@@ -171,4 +207,13 @@ bool readOnlyFoldersRefuseFiles() { return false; }
 
 bool hasPseudoTerminals() { return false; }
 
-std::filesystem::path nativePath(const std::string& gbkPath) { return wide(gbkPath); }
+std::filesystem::path nativePath(const std::string& path) { return wide(path); }
+
+std::string pathOf(const std::filesystem::path& native) {
+  return pathFromUtf16(native.u16string());
+}
+
+std::string builtProgram() {
+  const std::wstring path = builtProgramPath();
+  return pathFromUtf16(std::u16string(path.begin(), path.end()));
+}

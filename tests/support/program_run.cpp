@@ -27,3 +27,11 @@ std::string readBytes(const std::string& path) {
 }
 
 std::string gbkToUtf8(std::string_view gbk) { return gbkToUtf8(gbk, CutCharacter::kReplace); }
+
+ProgramRun runProgram(const std::string& workingFolder,
+                      const std::map<std::string, std::string>& environment, OutputTo outputTo) {
+  ProgramStart start;
+  start.outputOnTerminal = outputTo == OutputTo::kTerminal;
+  start.outputToFile = outputTo == OutputTo::kFile;
+  return runProgram(workingFolder, environment, start);
+}

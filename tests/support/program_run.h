@@ -1,19 +1,24 @@
 // Runs the built epsharvest program the way a user would, for end-to-end tests: in a given
-// working folder, with standard input empty (/dev/null, NUL on Windows) and the given
-// environment settings, its standard output going into a pipe, a file or to a terminal. The
-// Windows test program runs epsharvest.exe from its own folder.
+// working folder, with standard input empty (/dev/null, NUL on Windows), silent or a terminal
+// and the given environment settings, its standard output going into a pipe, a file or to a
+// terminal, and if need be ends it by force.
+// The Windows test program runs epsharvest.exe from its own folder. Paths, and the values of
+// the environment, are in the program's own form of paths (text/path_text.h).
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 struct ProgramRun {
   std::string output;  // standard output, byte for byte
-  std::string errors;  // standard error, which the program never writes to
+  std::string errors;  // standard error, where only a prompt may go
   int exitStatus = -1;
   long peakResidentKilobytes = 0;  // the most memory the program held in RAM at once
+  bool endedByForce = false;       // the ForcedEnd ended it while it was running
 };
 
 // Where the program's standard output goes. kFile is a new file, read back once the program
@@ -32,6 +37,39 @@ bool hasPseudoTerminals();
 ProgramRun runProgram(const std::string& workingFolder,
                       const std::map<std::string, std::string>& environment,
                       OutputTo outputTo = OutputTo::kPipe);
+
+// The program ended by force (SIGKILL; TerminateProcess on Windows), as by a power cut or
+// the task manager: afterMillis after `when` first holds. `when` is asked about every
+// millisecond or so while the program runs.
+struct ForcedEnd {
+  std::function<bool()> when;
+  long afterMillis = 0;
+};
+
+// How a program is started, beyond its folder and its environment.
+struct ProgramStart {
+  std::string program;  // the program file; empty: the built epsharvest
+  // The standard streams that are one pseudo-terminal (raw: the bytes pass untouched); the
+  // others are pipes, and input is empty. A terminal that shows both output and errors gives
+  // what it showed as the run's output.
+  bool inputOnTerminal = false;
+  bool outputOnTerminal = false;
+  bool errorsOnTerminal = false;
+  std::string keys;  // typed at the terminal before the program starts
+  // Input not on the terminal is a pipe that stays open and silent until the program ends,
+  // like a console that no one types into: a key wait then waits for ever.
+  bool silentInput = false;
+  std::optional<ForcedEnd> forcedEnd = std::nullopt;
+  // Output not on the terminal goes into a new file instead of a pipe, read back at the end.
+  bool outputToFile = false;
+};
+
+ProgramRun runProgram(const std::string& workingFolder,
+                      const std::map<std::string, std::string>& environment,
+                      const ProgramStart& start);
+
+// The built program, which runProgram starts unless told otherwise.
+std::string builtProgram();
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class TemporaryFolder {
@@ -55,9 +93,12 @@ std::string programLineEnds(std::string_view text);
 // Windows, where the read-only mark of a folder does not stop anyone.
 bool readOnlyFoldersRefuseFiles();
 
-// A GBK path as the file functions of the platform take it: the bytes themselves on Linux,
-// the characters in UTF-16 on Windows.
-std::filesystem::path nativePath(const std::string& gbkPath);
+// A path as the file functions of the standard library take it: the bytes themselves on
+// Linux, the characters in UTF-16 on Windows.
+std::filesystem::path nativePath(const std::string& path);
+
+// The standard library's path as a path of the program's: nativePath the other way round.
+std::string pathOf(const std::filesystem::path& native);
 
 // Writes bytes to a file as they are (no line-end translation).
 void writeBytes(const std::string& path, std::string_view bytes);

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/saved_bytes.h"
 #include "text/gbk_conversion.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-[[maybe_unused]] std::string utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 struct Piece {
   std::string bytes;
@@ -111,6 +111,37 @@ TEST(Console, KeepsTheOrderOfALongTextForAFile) {
   const std::string out = testing::internal::GetCapturedStdout();
   startConsole(ConsoleKind::kBytes);
   EXPECT_EQ(out, "600000," + longText + "\nstk600000.txt\n");
+}
+
+// Standard output keeps its bytes whatever the echo; standard error shows the prompt only when
+// main started the console with an echo, as that stream shows text.
+TEST(Console, APromptShowsOnStandardErrorTooWhenEchoed) {
+  const std::string prompt = "请按任意键继续. . .";
+  struct Case {
+    std::string name;
+    std::optional<ConsoleKind> echo;
+    std::string wantOnErrors;
+  };
+  const Case cases[] = {
+      {"no echo", std::nullopt, ""},
+      {"echo of the bytes", ConsoleKind::kBytes, prompt + "\n"},
+#ifndef _WIN32
+      {"echo on a unicode terminal", ConsoleKind::kUnicode, utf8(u8"请按任意键继续. . .\n")},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startConsole(ConsoleKind::kBytes, ConsoleFlush::kEachLine, c.echo);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    consolePrompt(prompt);
+    consolePromptEnd();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string output = testing::internal::GetCapturedStdout();
+    startConsole(ConsoleKind::kBytes);
+    EXPECT_EQ(output, prompt + "\n");
+    EXPECT_EQ(errors, c.wantOnErrors);
+  }
 }
 
 }  // namespace

@@ -40,6 +40,13 @@ TEST(GbkToUtf16, PinsCodePage936Characters) {
        u"a\uFFFDb"},
       {"nul", "a\0b"s, u"a\0b"s},
       {"pairs taken from the left", "\xC4\xC4\xEA", u"\u54EA\uFFFD"},
+      // private-use characters, as Windows' table gives them, on every platform
+      {"user-defined area AA-AF", "\xAA\xBA", u"\uE019"},
+      {"user-defined area F8-FE", "\xFE\xCE", u"\uE495"},
+      {"user-defined area A1-A7 with trail 40-A0", "\xA1\x40\xA7\xA0", u"\uE4C6\uE765"},
+      {"a gap in the symbol rows", "\xA2\xAB", u"\uE766"},
+      {"the gap at the end of the last row", "\xFE\xA0", u"\uE864"},
+      {"among other characters", "a\xC4\xEA\xAA\xA1\xC4\xEA", u"a\u5E74\uE000\u5E74"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,6 +129,16 @@ TEST(Utf8ToGbk, TurnsBackWhatGbkHoldsAndMarksTheRest) {
   }
 }
 
+TEST(Utf16ToGbk, GivesPrivateUseCharactersTheirPairs) {
+  EXPECT_EQ(utf16ToGbk(u"\uE019\uE495\uE4C6\uE765\uE766\uE864"),
+            "\xAA\xBA\xFE\xCE\xA1\x40\xA7\xA0\xA2\xAB\xFE\xA0");
+  EXPECT_EQ(utf16ToGbk(u"a\uE000\u5E74"), "a\xAA\xA1\xC4\xEA");
+  // Past the mapped ones GBK has none; Windows would write U+F8F5 as the lone byte 0xFF.
+  EXPECT_EQ(utf16ToGbk(u"\uE865\uF8F5"), "??");
+  EXPECT_EQ(utf8ToGbk("\xEE\x80\x99\xEE\x92\x95"), "\xAA\xBA\xFE\xCE");
+  EXPECT_EQ(gbkToUtf8("\xAA\xBA\xFE\xCE", CutCharacter::kDrop), "\xEE\x80\x99\xEE\x92\x95");
+}
+
 TEST(Utf16ToGbk, MarksLoneSurrogatesAndCharactersGbkLacks) {
   EXPECT_EQ(utf16ToGbk(u"600000\u5E74"), "600000\xC4\xEA");
   EXPECT_EQ(utf16ToGbk(u"a\xD800"
@@ -130,7 +147,8 @@ TEST(Utf16ToGbk, MarksLoneSurrogatesAndCharactersGbkLacks) {
   EXPECT_EQ(utf16ToGbk(u"\U0001F600\u5E74"), "?\xC4\xEA");
 }
 
-TEST(GbkConversion, RoundTripsEveryAssignedTwoByteCharacter) {
+// Every lead and trail pair is a character, GBK's own or a private-use one, and comes back.
+TEST(GbkConversion, RoundTripsEveryTwoByteCharacter) {
   std::string gbk;
   for (int lead = 0x81; lead <= 0xFE; ++lead) {
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
@@ -138,12 +156,13 @@ TEST(GbkConversion, RoundTripsEveryAssignedTwoByteCharacter) {
       const std::string character{static_cast<char>(lead), static_cast<char>(trail)};
       const std::u16string utf16 = gbkToUtf16(character, CutCharacter::kReplace);
       ASSERT_EQ(utf16.size(), 1u);
-      if (utf16[0] == 0xFFFD) continue;  // left unassigned by the platform's table
+      ASSERT_NE(utf16[0], 0xFFFD) << lead << " " << trail;
       gbk += character;
     }
   }
-  EXPECT_GT(gbk.size(), 2u * 21000);  // GBK has 21,886 characters
+  EXPECT_EQ(gbk.size(), 2u * 126 * 190);
   EXPECT_EQ(utf8ToGbk(gbkToUtf8(gbk, CutCharacter::kDrop)), gbk);
+  EXPECT_EQ(utf16ToGbk(gbkToUtf16(gbk, CutCharacter::kDrop)), gbk);
 }
 
 }  // namespace

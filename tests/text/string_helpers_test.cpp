@@ -141,6 +141,21 @@ TEST(FindText, FindsWhatTheStandardSearchFinds) {
   EXPECT_EQ(findText("预计2017年EPS为0.5元", "年EPS"), 8u);
 }
 
+TEST(TrimBlanks, TrimsSpacesAndTabsAtBothEnds) {
+  struct Case {
+    std::string text;
+    std::string want;
+  };
+  const Case cases[] = {
+      {" \t quotes.example\t ", "quotes.example"}, {"c:/a b/c", "c:/a b/c"}, {" \t\t ", ""},
+      {"", ""}, {"x\r", "x\r"}, {"\xA1\xA1x\xA1\xA1", "\xA1\xA1x\xA1\xA1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(trimBlanks(c.text), c.want);
+  }
+}
+
 TEST(ReplaceAll, ReplacesUntilNoOccurrenceIsLeft) {
   struct Case {
     std::string text;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,14 +68,18 @@ TEST(SplitItems, CutsAfterLinesWhoseLastSeparatorIsPastTheFirstByte) {
   };
   const Case cases[] = {
       {"second of four lines ends an item", {"a", "b" + sep, "c", "d"}, sep, {"ab" + sep}},
-      {"a line that is only the separator does not cut", {"a", sep, "b" + sep}, sep,
+      {"a line that is only the separator does not cut",
+       {"a", sep, "b" + sep},
+       sep,
        {"a" + sep + "b" + sep}},
       {"the separator twice cuts", {sep + sep, "x"}, sep, {sep + sep}},
       {"separator at the start then later", {sep + "a" + sep, "b"}, sep, {sep + "a" + sep}},
       {"no separator gives no item", {"a", "b", "c"}, sep, {}},
       {"empty list", {}, sep, {}},
       {"every line cut by an empty separator", {"a", "b"}, "", {"a", "b"}},
-      {"text after the separator stays in its item", {"x" + sep + "tail", "y"}, sep,
+      {"text after the separator stays in its item",
+       {"x" + sep + "tail", "y"},
+       sep,
        {"x" + sep + "tail"}},
       {"two items", {"1", "2" + sep, "3" + sep}, sep, {"12" + sep, "3" + sep}},
   };
@@ -122,6 +128,64 @@ TEST(WriteFileReplacing, ReplacesTheWholeFileOrLeavesItAlone) {
     ++entries;
   }
   EXPECT_EQ(entries, 2);
+}
+
+// A writer that opens the file by the name it is given, as a library does, and writes bytes;
+// it first makes sure that the folder's name reaches the folder.
+FileWriter writerOf(std::string bytes, bool completes, bool* called) {
+  return [=](const RuntimeFileNames& names, std::string* err) {
+    *called = true;
+    const std::string probe = names.folder + "/probe";
+    std::FILE* beside = std::fopen(probe.c_str(), "wb");
+    if (!beside || std::fclose(beside) != 0 || std::remove(probe.c_str()) != 0) {
+      *err = "the folder's name does not reach the folder";
+      return false;
+    }
+    std::FILE* file = std::fopen(names.file.c_str(), "wb");
+    if (!file) {
+      *err = "the file's name does not reach the file";
+      return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) {
+      *err = "cannot write";
+      return false;
+    }
+    if (!completes) *err = "the writer gave up";
+    return completes;
+  };
+}
+
+TEST(ReplaceFileWrittenBy, PutsWhatTheWriterWroteInPlaceOrLeavesTheFileAlone) {
+  TemporaryFolder folder;
+  // Named in Chinese, with 誠, whose second byte is 0x5C, a backslash.
+  const std::string pages = folder.file("页面 誠");
+  std::filesystem::create_directory(nativePath(pages));
+  const std::string path = pages + "/盈利预测.xlsx";
+  writeBytes(path, "earlier");
+  const auto entries = [&pages] {
+    return std::distance(std::filesystem::directory_iterator(nativePath(pages)),
+                         std::filesystem::directory_iterator());
+  };
+
+  bool called = false;
+  std::string err;
+  EXPECT_FALSE(replaceFileWrittenBy(path, writerOf("half", false, &called), &err));
+  EXPECT_TRUE(called);
+  EXPECT_EQ(err, "the writer gave up");
+  EXPECT_EQ(readBytes(path), "earlier");
+  EXPECT_EQ(entries(), 1);
+
+  ASSERT_TRUE(replaceFileWrittenBy(path, writerOf("new\0book"s, true, &called), &err)) << err;
+  EXPECT_EQ(readBytes(path), "new\0book"s);
+  EXPECT_EQ(entries(), 1);
+
+  called = false;
+  err.clear();
+  EXPECT_FALSE(
+      replaceFileWrittenBy(folder.file("missing/eps.xlsx"), writerOf("x", true, &called), &err));
+  EXPECT_FALSE(called);
+  EXPECT_NE(err, "");
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The files a run writes after its last code and before its final pause, so that a user who
+// closes the window at the pause loses none of them: the records and consensus files for
+// spreadsheets, the history database and the workbook that the settings name.
+#pragma once
+
+#include <vector>
+
+#include "driver/settings.h"
+#include "export/coded_record.h"
+#include "store/run_store.h"
+
+// Writes the CSV files, stores the run in the history database, then writes the workbook,
+// whose sheet of revisions comes from the database once the run is in it. Each that cannot be
+// written is reported with one console line ("未能写入文件: " and the path, or
+// "未能写入数据库: ", the path and SQLite's message in brackets), and its earlier contents
+// stay. True when everything asked for was written.
+bool writeRunFiles(const Settings& settings, const std::vector<CodedRecord>& records,
+                   const RunToStore& run);

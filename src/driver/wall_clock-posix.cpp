@@ -1,0 +1,20 @@
+#include <time.h>
+
+#include "driver/wall_clock.h"
+
+namespace {
+
+ClockFields fieldsOf(const tm& t) {
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+}  // namespace
+
+WallTime wallTimeNow() {
+  const time_t now = time(nullptr);
+  tm utc{};
+  tm local{};
+  gmtime_r(&now, &utc);
+  localtime_r(&now, &local);
+  return wallTimeOf(fieldsOf(utc), fieldsOf(local));
+}

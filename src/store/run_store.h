@@ -1,0 +1,42 @@
+// Storing a run in the history database: the run's row, every accepted record as a note
+// (a record seen before is the same row, its last_run moved on), and the consensus snapshot,
+// all in one transaction, so that the database holds the whole run or nothing of it, even
+// when the program is ended by force in the middle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "export/coded_record.h"
+#include "store/sqlite_database.h"
+
+// What the batch run counted.
+struct RunCounts {
+  int64_t codes = 0;            // in the code list
+  int64_t pagesDownloaded = 0;  // downloads that stored their page
+  int64_t pagesFailed = 0;      // downloads that did not
+  int64_t notesAccepted = 0;
+  int64_t notesRejected = 0;
+};
+
+struct RunToStore {
+  std::string startedAt;   // UTC, "2026-12-24T01:52:03Z"
+  std::string finishedAt;  // UTC, when the last code was done
+  std::string asOf;        // the local date at the start, "2026-12-24"
+  RunCounts counts;
+  std::string version;   // the program's version text
+  int windowDays = 180;  // how old an estimate may be and still count in the snapshot
+};
+
+// Readies the open database (Database::open for writing creates a missing file) as
+// prepareHistory does, then stores the run and its records (in print order) in one
+// BEGIN IMMEDIATE ... COMMIT, waiting up to kBusyTimeoutMillis for another writer. False with
+// SQLite's message (or why the file was left untouched) in *err; the database is then as it
+// was.
+bool storeRunIn(Database& db, const RunToStore& run, const std::vector<CodedRecord>& records,
+                std::string* err);
+
+// The same over the database file at path.
+bool storeRun(const std::string& path, const RunToStore& run,
+              const std::vector<CodedRecord>& records, std::string* err);

@@ -1,0 +1,106 @@
+#include "store/sqlite_database.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+std::string messageOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+}  // namespace
+
+Database::~Database() { sqlite3_close_v2(db_); }
+
+bool Database::open(const std::string& path, OpenFor openFor, std::string* err) {
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  const int flags = openFor == OpenFor::kWriting ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                 : SQLITE_OPEN_READONLY;
+  const int result = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  if (result != SQLITE_OK) {
+    *err = messageOf(db_);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return false;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMillis);
+  return true;
+}
+
+bool Database::execute(const char* sql, std::string* err) {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  *err = messageOf(db_);
+  return false;
+}
+
+std::string Database::lastError() const { return messageOf(db_); }
+
+Statement::~Statement() { sqlite3_finalize(statement_); }
+
+bool Statement::prepare(Database& db, std::string_view sql, std::string* err) {
+  sqlite3_finalize(statement_);
+  statement_ = nullptr;
+  db_ = db.handle();
+  bindingError_ = 0;
+  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                         &statement_, nullptr) == SQLITE_OK &&
+      statement_) {
+    return true;
+  }
+  *err = messageOf(db_);
+  return false;
+}
+
+void Statement::noteBinding(int result) {
+  if (result != SQLITE_OK && bindingError_ == 0) bindingError_ = result;
+}
+
+void Statement::bind(int index, std::string_view text) {
+  // An empty text still binds a text, not a NULL.
+  noteBinding(sqlite3_bind_text64(statement_, index, text.empty() ? "" : text.data(), text.size(),
+                                  SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void Statement::bind(int index, int64_t value) {
+  noteBinding(sqlite3_bind_int64(statement_, index, value));
+}
+
+void Statement::bind(int index, double value) {
+  noteBinding(sqlite3_bind_double(statement_, index, value));
+}
+
+void Statement::bindNull(int index) { noteBinding(sqlite3_bind_null(statement_, index)); }
+
+Step Statement::step(std::string* err) {
+  if (bindingError_ != 0) {
+    *err = sqlite3_errstr(bindingError_);
+    return Step::kFailed;
+  }
+  const int result = sqlite3_step(statement_);
+  if (result == SQLITE_ROW) return Step::kRow;
+  if (result == SQLITE_DONE) return Step::kDone;
+  *err = messageOf(db_);
+  return Step::kFailed;
+}
+
+void Statement::reset() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  bindingError_ = 0;
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(statement_); }
+
+std::string_view Statement::text(int column) const {
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  if (!bytes) return {};
+  return {bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column))};
+}
+
+int64_t Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+double Statement::real(int column) const { return sqlite3_column_double(statement_, column); }
+
+bool Statement::isNull(int column) const {
+  return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}

@@ -1,0 +1,165 @@
+#include "store/history_schema.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "export/csv_file.h"
+#include "export/decimal_figures.h"
+#include "export/field_values.h"
+#include "store/run_store.h"
+#include "support/database_rows.h"
+#include "support/program_run.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+RunToStore runOn(const std::string& asOf) {
+  RunToStore run;
+  run.startedAt = asOf + "T01:52:03Z";
+  run.finishedAt = run.startedAt;
+  run.asOf = asOf;
+  run.version = "1.0.0";
+  return run;
+}
+
+TEST(History, ANewFileGetsTheLayoutItsVersionAndAWriteAheadLog) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("history.db");
+  std::string err;
+  ASSERT_TRUE(storeRun(path, runOn("2026-12-24"), {}, &err)) << err;
+  EXPECT_EQ(rowsOf(path, "PRAGMA user_version"), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(rowsOf(path, "PRAGMA journal_mode"), (std::vector<std::string>{"wal"}));
+  EXPECT_EQ(rowsOf(path,
+                   "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' "
+                   "ORDER BY name"),
+            (std::vector<std::string>{"table|consensus", "view|consensus_latest", "view|estimates",
+                                      "table|notes", "view|revisions", "table|runs"}));
+  // Columns users' queries name.
+  EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('runs')"),
+            (std::vector<std::string>{"run_id,started_at,finished_at,as_of,codes,pages_downloaded,"
+                                      "pages_failed,notes_accepted,notes_rejected,notes_new,"
+                                      "version"}));
+  EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('notes')"),
+            (std::vector<std::string>{"note_id,code,date,house,comment,year,eps1,eps2,eps3,"
+                                      "date_iso,first_run,last_run"}));
+  EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('consensus')"),
+            (std::vector<std::string>{"run_id,as_of,code,fiscal_year,houses,mean,median,min,max,"
+                                      "stddev,up,down,latest"}));
+  EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('estimates')"),
+            (std::vector<std::string>{"note_id,code,house,date_iso,fiscal_year,eps"}));
+  EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('revisions')"),
+            (std::vector<std::string>{"code,house,fiscal_year,date_iso,eps,prev_date_iso,prev_eps,"
+                                      "change,direction,note_id,prev_note_id"}));
+  EXPECT_EQ(
+      rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('consensus_latest')"),
+      (std::vector<std::string>{"run_id,as_of,code,fiscal_year,houses,mean,median,min,max,"
+                                "stddev,up,down,latest"}));
+}
+
+// Files that the run must not touch: each keeps its bytes, and the message says why.
+TEST(History, AFileItCannotUseIsLeftAsItWas) {
+  TemporaryFolder folder;
+  struct Case {
+    std::string name;
+    std::string sql;  // makes the file with the sqlite3 interface; empty: bytes below
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"not a database", "", "a code list, not a database\r\n600000\r\n" + std::string(5000, 'x'),
+       "file is not a database"},
+      {"a newer version", "PRAGMA user_version = 2; CREATE TABLE runs (run_id INTEGER);", "",
+       "user_version 2: made by a newer version of the program, which knows 1"},
+      {"another program's tables", "CREATE TABLE notes (id INTEGER); INSERT INTO notes VALUES (7);",
+       "", "user_version 0 but tables in it: the database of another program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.file(c.name + ".db");
+    if (c.sql.empty()) {
+      writeBytes(path, c.bytes);
+    } else {
+      Database maker;
+      std::string err;
+      ASSERT_TRUE(maker.open(path, OpenFor::kWriting, &err) && maker.execute(c.sql.c_str(), &err))
+          << err;
+    }
+    const std::string before = readBytes(path);
+    std::string err;
+    EXPECT_FALSE(storeRun(path, runOn("2026-12-24"), {}, &err));
+    EXPECT_EQ(err, c.message);
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(readBytes(path + "-wal"), "<missing>");
+  }
+}
+
+TEST(History, AFolderThatIsMissingIsReported) {
+  TemporaryFolder folder;
+  std::string err;
+  EXPECT_FALSE(storeRun(folder.file("missing/history.db"), runOn("2026-12-24"), {}, &err));
+  EXPECT_EQ(err, "unable to open database file");
+}
+
+// The view's test of a plain decimal, written in SQL for every reader of the file, is the
+// consensus file's.
+TEST(History, TheEstimatesViewTakesThePlainDecimalsOfTheConsensusFile) {
+  const std::string figures[] = {"0.5",
+                                 "12",
+                                 "-0.16",
+                                 "-12.50",
+                                 "0",
+                                 "-0",
+                                 "007.10",
+                                 "",
+                                 "-",
+                                 ".",
+                                 "1.",
+                                 ".5",
+                                 "-.5",
+                                 "+1",
+                                 "1e2",
+                                 " 0.7",
+                                 "0.7 ",
+                                 "0.6.1",
+                                 "--1",
+                                 "1-",
+                                 "0x1",
+                                 "0.5元",
+                                 "１",
+                                 "-0.16-",
+                                 "1\0"s,
+                                 "\0001"s,
+                                 "1.\0"
+                                 "5"s,
+                                 "0.5\xC4",
+                                 "1" + std::string(400, '0'),
+                                 "0." + std::string(400, '3')};
+  Database db;
+  std::string err;
+  ASSERT_TRUE(db.open(":memory:", OpenFor::kWriting, &err)) << err;
+  std::vector<CodedRecord> records;
+  for (const std::string& figure : figures) {
+    records.push_back(
+        {"600000",
+         {"2026-12-01", "c", "A" + std::to_string(records.size()), "2026", figure, "", ""}});
+  }
+  records.push_back({"600000", {"2026-12-01", "c", "year", "2026\0"s, "0.5", "", ""}});
+  records.push_back({"600000", {"2026-12-01", "c", "year", "202", "0.5", "", ""}});
+  records.push_back({"600000", {"2026-12-01", "c", "year", "20261", "0.5", "", ""}});
+  records.push_back({"600000", {"2026-12-01", "c", "year", "２０２６", "0.5", "", ""}});
+  ASSERT_TRUE(storeRunIn(db, runOn("2026-12-24"), records, &err)) << err;
+  for (size_t i = 0; i < std::size(figures); ++i) {
+    SCOPED_TRACE("figure " + std::to_string(i));
+    const std::vector<std::string> got =
+        rowsOf(db, "SELECT count(*) FROM estimates WHERE house = 'A" + std::to_string(i) + "'");
+    const bool plain = plainDecimal(fileText(figures[i], CsvEncoding::kUtf8WithMark)).has_value();
+    EXPECT_EQ(got, (std::vector<std::string>{plain ? "1" : "0"}));
+  }
+  EXPECT_EQ(rowsOf(db, "SELECT count(*) FROM estimates WHERE house = 'year'"),
+            (std::vector<std::string>{"0"}));
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "store/run_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/recent_revisions.h"
+#include "support/database_rows.h"
+#include "support/program_run.h"
+
+namespace {
+
+CodedRecord note(const std::string& code, const std::string& date, const std::string& house,
+                 const std::string& year, const std::string& eps1, const std::string& eps2 = "") {
+  return {code, {date, "点评:" + house, house, year, eps1, eps2, ""}};
+}
+
+RunToStore runOn(const std::string& asOf, int notesAccepted) {
+  RunToStore run;
+  run.startedAt = asOf + "T01:52:03Z";
+  run.finishedAt = asOf + "T01:53:10Z";
+  run.asOf = asOf;
+  run.counts = {.codes = 3,
+                .pagesDownloaded = 2,
+                .pagesFailed = 1,
+                .notesAccepted = notesAccepted,
+                .notesRejected = 4};
+  run.version = "1.0.0";
+  return run;
+}
+
+// Stored on 2026-12-24 (a window of 180 days reaches back to 2026-06-27, a recent revision is
+// one dated after 2026-11-26), the houses of 600000 for 2026 are:
+//   A at the window's first day (counts), B a day before it (does not),
+//   C with a note after the run's date (not yet known) before one dated 2026-11-26 (not
+//     recent) that raised an earlier one,
+//   D cutting on 2026-11-27 (recent), E raising on the same day as its earlier note (the
+//   greater note_id is the later), F keeping its figure;
+// 000002 has a note without a real date, a negative figure and a figure that is no decimal.
+const std::vector<CodedRecord> kFirstRun = {
+    note("600000", "2026-06-27", "A", "2026", "0.50", "0.7"),
+    note("600000", "2026-06-26", "B", "2026", "0.90"),
+    note("600000", "2026-12-25", "C", "2026", "9.99"),
+    note("600000", "2026-11-26", "C", "2026", "0.60"),
+    note("600000", "2026-10-01", "C", "2026", "0.40"),
+    note("600000", "2026-11-27", "D", "2026", "0.70"),
+    note("600000", "2026-11-01", "D", "2026", "0.80"),
+    note("600000", "2026-12-24", "E", "2026", "0.55"),
+    note("600000", "2026-12-24", "E", "2026", "0.65"),
+    note("600000", "2026-12-01", "F", "2026", "0.5"),
+    note("600000", "2026-11-01", "F", "2026", "0.5"),
+    note("000002", "2026-02-30", "G", "2026", "0.3"),
+    note("000002", "2026-12-01", "G", "2026", "-0.16"),
+    note("000002", "2026-12-02", "K", "2026", "1e2"),
+    note("600000", "2026-06-27", "A", "2026", "0.50", "0.7"),  // printed twice
+};
+
+// A week later the page has lost A, B and F's notes and gained one of H.
+std::vector<CodedRecord> secondRun() {
+  std::vector<CodedRecord> records(kFirstRun.begin() + 2, kFirstRun.begin() + 9);
+  records.push_back(note("600000", "2026-12-30", "H", "2026", "1.00"));
+  return records;
+}
+
+class RunStore : public testing::Test {
+ protected:
+  void store(const RunToStore& run, const std::vector<CodedRecord>& records) {
+    std::string err;
+    ASSERT_TRUE(storeRun(path_, run, records, &err)) << err;
+  }
+  std::vector<std::string> rows(const std::string& sql) { return rowsOf(path_, sql); }
+
+  TemporaryFolder folder_;
+  const std::string path_ = folder_.file("history.db");
+};
+
+TEST_F(RunStore, TwoRunsKeepEveryNoteOnceAndASnapshotEach) {
+  store(runOn("2026-12-24", 15), kFirstRun);
+  store(runOn("2026-12-31", 8), secondRun());
+
+  EXPECT_EQ(rows("SELECT * FROM runs"),
+            (std::vector<std::string>{
+                "1|2026-12-24T01:52:03Z|2026-12-24T01:53:10Z|2026-12-24|3|2|1|15|4|14|1.0.0",
+                "2|2026-12-31T01:52:03Z|2026-12-31T01:53:10Z|2026-12-31|3|2|1|8|4|1|1.0.0"}));
+  EXPECT_EQ(rows("SELECT note_id, code, date, house, year, eps1, eps2, eps3, date_iso, "
+                 "first_run, last_run FROM notes"),
+            (std::vector<std::string>{"1|600000|2026-06-27|A|2026|0.50|0.7||2026-06-27|1|1",
+                                      "2|600000|2026-06-26|B|2026|0.90|||2026-06-26|1|1",
+                                      "3|600000|2026-12-25|C|2026|9.99|||2026-12-25|1|2",
+                                      "4|600000|2026-11-26|C|2026|0.60|||2026-11-26|1|2",
+                                      "5|600000|2026-10-01|C|2026|0.40|||2026-10-01|1|2",
+                                      "6|600000|2026-11-27|D|2026|0.70|||2026-11-27|1|2",
+                                      "7|600000|2026-11-01|D|2026|0.80|||2026-11-01|1|2",
+                                      "8|600000|2026-12-24|E|2026|0.55|||2026-12-24|1|2",
+                                      "9|600000|2026-12-24|E|2026|0.65|||2026-12-24|1|2",
+                                      "10|600000|2026-12-01|F|2026|0.5|||2026-12-01|1|1",
+                                      "11|600000|2026-11-01|F|2026|0.5|||2026-11-01|1|1",
+                                      "12|000002|2026-02-30|G|2026|0.3|||NULL|1|1",
+                                      "13|000002|2026-12-01|G|2026|-0.16|||2026-12-01|1|1",
+                                      "14|000002|2026-12-02|K|2026|1e2|||2026-12-02|1|1",
+                                      "15|600000|2026-12-30|H|2026|1.00|||2026-12-30|2|2"}));
+  // Each run's snapshot stays as it was on its day.
+  EXPECT_EQ(rows("SELECT * FROM consensus ORDER BY run_id, code, fiscal_year"),
+            (std::vector<std::string>{
+                "1|2026-12-24|000002|2026|1|-0.16|-0.16|-0.16|-0.16|NULL|0|0|2026-12-01",
+                "1|2026-12-24|600000|2026|5|0.59|0.6|0.5|0.7|0.0894|1|1|2026-12-24",
+                "1|2026-12-24|600000|2027|1|0.7|0.7|0.7|0.7|NULL|0|0|2026-06-27",
+                "2|2026-12-31|000002|2026|1|-0.16|-0.16|-0.16|-0.16|NULL|0|0|2026-12-01",
+                "2|2026-12-31|600000|2026|5|2.568|0.7|0.5|9.99|4.153|2|0|2026-12-30"}));
+  EXPECT_EQ(rows("SELECT * FROM consensus_latest ORDER BY code, fiscal_year"),
+            (std::vector<std::string>{
+                "2|2026-12-31|000002|2026|1|-0.16|-0.16|-0.16|-0.16|NULL|0|0|2026-12-01",
+                "2|2026-12-31|600000|2026|5|2.568|0.7|0.5|9.99|4.153|2|0|2026-12-30"}));
+}
+
+TEST_F(RunStore, EstimatesAndRevisionsFollowEachHousesNotes) {
+  store(runOn("2026-12-24", 15), kFirstRun);
+  EXPECT_EQ(
+      rows("SELECT * FROM estimates WHERE code = '000002' OR house = 'A' "
+           "ORDER BY note_id, fiscal_year"),
+      (std::vector<std::string>{"1|600000|A|2026-06-27|2026|0.5", "1|600000|A|2026-06-27|2027|0.7",
+                                "13|000002|G|2026-12-01|2026|-0.16"}));
+  EXPECT_EQ(
+      rows("SELECT code, house, fiscal_year, date_iso, eps, prev_date_iso, prev_eps, "
+           "round(change, 6), direction, note_id, prev_note_id FROM revisions "
+           "ORDER BY house, date_iso, note_id"),
+      (std::vector<std::string>{"600000|C|2026|2026-11-26|0.6|2026-10-01|0.4|0.2|up|4|5",
+                                "600000|C|2026|2026-12-25|9.99|2026-11-26|0.6|9.39|up|3|4",
+                                "600000|D|2026|2026-11-27|0.7|2026-11-01|0.8|-0.1|down|6|7",
+                                "600000|E|2026|2026-12-24|0.65|2026-12-24|0.55|0.1|up|9|8",
+                                "600000|F|2026|2026-12-01|0.5|2026-11-01|0.5|0.0|same|10|11"}));
+
+  std::vector<RevisionRow> recent;
+  Database db;
+  std::string err;
+  ASSERT_TRUE(db.open(path_, OpenFor::kWriting, &err) &&
+              readRecentRevisions(db, "2026-12-24", &recent, &err))
+      << err;
+  std::vector<std::string> shown;
+  for (const RevisionRow& r : recent) {
+    const char* direction = r.direction == RevisionDirection::kUp     ? "up"
+                            : r.direction == RevisionDirection::kDown ? "down"
+                                                                      : "same";
+    shown.push_back(r.code + "|" + r.house + "|" + std::to_string(r.fiscalYear) + "|" + r.dateIso +
+                    "|" + r.prevDateIso + "|" + direction);
+  }
+  // After 2026-11-26 and not after 2026-12-24, newest first.
+  EXPECT_EQ(shown, (std::vector<std::string>{"600000|E|2026|2026-12-24|2026-12-24|up",
+                                             "600000|F|2026|2026-12-01|2026-11-01|same",
+                                             "600000|D|2026|2026-11-27|2026-11-01|down"}));
+  EXPECT_DOUBLE_EQ(recent[2].prevEps, 0.8);
+  EXPECT_DOUBLE_EQ(recent[2].eps, 0.7);
+  EXPECT_DOUBLE_EQ(recent[2].change, 0.7 - 0.8);
+}
+
+// The window reaches back EPSHARVEST_WINDOW_DAYS days: with 30, only what is dated from
+// 2026-11-24 on counts.
+TEST_F(RunStore, TheWindowDecidesWhichHousesCount) {
+  RunToStore run = runOn("2026-12-24", 15);
+  run.windowDays = 30;
+  store(run, kFirstRun);
+  EXPECT_EQ(rows("SELECT code, fiscal_year, houses, mean, up, down FROM consensus"),
+            (std::vector<std::string>{"000002|2026|1|-0.16|0|0", "600000|2026|4|0.6125|1|1"}));
+}
+
+// A record's fields go in as the records file writes them in UTF-8: the half of a cut
+// character dropped, bytes that are not GBK as U+FFFD; an author cut after a lead byte is the
+// same house as the author without it.
+TEST_F(RunStore, TextIsUtf8AsTheRecordsFileWritesIt) {
+  store(runOn("2026-12-24", 2), {note("600000", "2026-12-01", "甲乙证\xC8", "2026", "0.5"),
+                                 note("600000", "2026-12-02", "甲乙证", "2026", "0.7"),
+                                 note("600000", "2026-12-03", "\xFF", "2026", "0.9")});
+  EXPECT_EQ(
+      rows("SELECT house, hex(house), comment FROM notes"),
+      (std::vector<std::string>{"\xE7\x94\xB2\xE4\xB9\x99\xE8\xAF\x81|E794B2E4B999E8AF81|"
+                                "\xE7\x82\xB9\xE8\xAF\x84:\xE7\x94\xB2\xE4\xB9\x99\xE8\xAF\x81",
+                                "\xE7\x94\xB2\xE4\xB9\x99\xE8\xAF\x81|E794B2E4B999E8AF81|"
+                                "\xE7\x82\xB9\xE8\xAF\x84:\xE7\x94\xB2\xE4\xB9\x99\xE8\xAF\x81",
+                                "\xEF\xBF\xBD|EFBFBD|\xE7\x82\xB9\xE8\xAF\x84:\xEF\xBF\xBD"}));
+  EXPECT_EQ(rows("SELECT houses, mean FROM consensus"), (std::vector<std::string>{"2|0.8"}));
+}
+
+TEST_F(RunStore, AnEmptyRunStillLeavesItsRow) {
+  store(runOn("2026-12-24", 0), {});
+  EXPECT_EQ(rows("SELECT run_id, notes_new FROM runs"), (std::vector<std::string>{"1|0"}));
+  EXPECT_EQ(rows("SELECT count(*) FROM consensus"), (std::vector<std::string>{"0"}));
+}
+
+}  // namespace
