@@ -1,7 +1,6 @@
 // The benchmark program: the library's usual console table, then how many times faster
 // note items decode with the pattern cache than without it, from the same run.
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <cstdio>
 #include <map>
@@ -43,12 +42,10 @@ class SpeedupReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SpeedupReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  curl_global_cleanup();
   return 0;
 }

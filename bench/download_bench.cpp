@@ -4,7 +4,6 @@
 // memory of the built program over 5,000 codes with pages of 50 KB.
 //   build/epsharvest_download_bench
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -113,13 +112,16 @@ void BM_SlowServer(benchmark::State& state) {
         return;
       }
       const int connections = server.connections() - connectionsBefore;
+      // Each job's connection is made once, then its pages come one after another.
+      const int pagesPerJob = (kSlowCodes + jobs - 1) / jobs;
+      const double limitSeconds = (kNewConnectionMillis + pagesPerJob * kSlowReplyMillis) / 1000.0;
       state.counters["jobs_" + std::to_string(jobs) + "_s"] = seconds;
       std::printf(
           "%d codes, %d ms a new connection, %d ms a page, %d job%s: %.2f s, %.1f ms a page, "
-          "%d connection%s, %.1fx the speed of 1 job\n",
+          "%d connection%s, %.1fx the speed of 1 job, %.3fx the network's limit\n",
           kSlowCodes, kNewConnectionMillis, kSlowReplyMillis, jobs, jobs == 1 ? "" : "s", seconds,
           seconds * 1000 / kSlowCodes, connections, connections == 1 ? "" : "s",
-          oneJobSeconds / seconds);
+          oneJobSeconds / seconds, seconds / limitSeconds);
     }
   }
 }
@@ -164,11 +166,9 @@ BENCHMARK(BM_PeakMemoryOfALongRun)
 int main(int argc, char** argv) {
   // A proxy in the developer's environment must not take the loopback traffic.
   setenv("no_proxy", "127.0.0.1", 1);
-  curl_global_init(CURL_GLOBAL_DEFAULT);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  curl_global_cleanup();
   return 0;
 }

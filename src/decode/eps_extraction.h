@@ -21,6 +21,7 @@ inline constexpr std::string_view kEpsSentencePattern =
     "|(?=\\d(?!\\d))(?:\\S{7}\\d{2,4}|\\S{1,6}\\d{2})"
     "|(?!\\d)(?:\\S{6}\\d{2,4}|\\S{1,5}\\d{2}))"
     "年\\S{0,180}EPS\\S{0,40}\\d+\\.\\d+";
+
 // The groups of figures looked for in a sentence, and the figures of the chosen group. A
 // figure is read whole: an optional minus sign, one or two integer digits, a point and every
 // decimal after it, never starting inside a longer number. The separators are the shortest
@@ -34,6 +35,10 @@ inline constexpr std::string_view kTwoValueGroupPattern =
     R"((?<![\d.])-?\d{1,2}\.\d+(?!\d)\S{1,4}?)"
     R"((?<![\d.])-?\d{1,2}\.\d+(?!\d))";
 inline constexpr std::string_view kSingleValuePattern = R"((?<![\d.])-?\d{1,2}\.\d*)";
+
+// Every match of kEpsSentencePattern in text, left to right. A sentence holds at most 14
+// bytes before its 年, so the search begins that far before the first 年 of the text.
+std::vector<std::string_view> epsSentences(std::string_view text);
 
 // A copy of the last element of list in which pattern has a match (the whole element), or ""
 // when no element has one.

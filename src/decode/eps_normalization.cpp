@@ -1,5 +1,7 @@
 #include "decode/eps_normalization.h"
 
+#include <optional>
+
 #include "text/pattern.h"
 #include "text/string_helpers.h"
 
@@ -31,7 +33,7 @@ constexpr std::array<RewriteRow, 31> kRewriteRows = {{
     {kPattern, R"(EPS(\d+.\d+)元。)", "收益为$1。", {"EPS", "元。"}},
     {kPattern, R"(人民币([0-9.]+)元)", "$1元", {"人民币", "元"}},
     {kPattern, R"(\(.*?\))", "", {"(", ")"}},
-    {kPattern, R"((20\d{2})年业绩(\S*?\d\.\d{2}元))", "$1年EPS为$2", {"年业绩", "元"}},
+    {kPattern, R"((20\d{2})年业绩(\S*?\d\.\d{2}元))", "$1年EPS为$2", {"年业绩", "元"}, 4},
     // Neither year row starts at the month or day of a date (a digit and a dash before it),
     // nor takes the year and month of a date for a range, nor a whole date for three years:
     // 【2017-10-30】 is a date, not the years 2017 to 2010.
@@ -39,14 +41,14 @@ constexpr std::array<RewriteRow, 31> kRewriteRows = {{
      R"((?<![.,])\b(?<!\d[-~])(?!\d{2,4}[-~]\d{1,2}[-~]\d{1,2}(?!\d|年)))"
      R"(([21]\d{1,3})(年)*\S{1,4}?([21]\d{1,3})(年)*\S{1,4}?([21]\d{1,3})(年)*)",
      "$1/$3/$5年"},
-    {kPattern, R"((?<![.,])\b(\d{2,4})/\d{2,4}/(\d{2,4})年)", "$1-$2年", {"/", "/", "年"}},
-    {kPattern, R"((?<![.,])\b([12]\d{1,3})年至([12]\d{1,3})年)", "$1-$2年", {"年至", "年"}},
+    {kPattern, R"((?<![.,])\b(\d{2,4})/\d{2,4}/(\d{2,4})年)", "$1-$2年", {"/", "/", "年"}, 4},
+    {kPattern, R"((?<![.,])\b([12]\d{1,3})年至([12]\d{1,3})年)", "$1-$2年", {"年至", "年"}, 4},
     {kPattern, R"((?<![.,])\b(?<!\d[-~])([12]\d{1,3})(年)*[-~]([12]\d{1,3})\b(?![-~]\d)(年)*)",
      "$1-$3年"},
     {kPattern, R"(/\d(\d{1,2})\b)", "/0.$1", {"/"}},
-    {kPattern, R"((?<![.,])\b\d(\d{1,2})/)", "0.$1/", {"/"}},
+    {kPattern, R"((?<![.,])\b\d(\d{1,2})/)", "0.$1/", {"/"}, 3},
     {kPattern, R"(/(\d),(\d{0,2})\b)", "/$1.$2", {"/", ","}},
-    {kPattern, R"((?<![.,])\b(\d),(\d{0,2})/)", "$1.$2/", {",", "/"}},
+    {kPattern, R"((?<![.,])\b(\d),(\d{0,2})/)", "$1.$2/", {",", "/"}, 1},
     {kPattern,
      R"(([0-9.]+)[元|万|亿]*[、|和]+([0-9.]+)[元|万|亿]*[、|和|以及]+([0-9.]+)([元|万|亿]+))",
      "$1/$2/$3$4"},
@@ -57,34 +59,43 @@ constexpr std::array<RewriteRow, 31> kRewriteRows = {{
      R"((?<![.,])\b(\d{2,4}-\d{2,4}年EPS))"
      R"((?:(?!调\S{10,40}\d\.\d+元)\S)*+(*SKIP)(调\S{10,40}\d\.\d+元))",
      "$1$2",
-     {"年EPS", "调", "元"}},
+     {"年EPS", "调", "元"},
+     9},
     {kPattern,
      R"((\d{2,4})年EPS\S*?(\d\.\d{1,2})\S*?(\d{2,4})年EPS\S*?(\d\.\d{1,2})元)",
      "$1-$3年EPS为$2/$4",
-     {"年EPS", "年EPS", "元"}},
+     {"年EPS", "年EPS", "元"},
+     4},
 }};
 
 }  // namespace
 
-bool mayMatch(const RewriteRow& row, std::string_view text) {
+size_t earliestMatch(const RewriteRow& row, std::string_view text) {
+  std::optional<size_t> first;
   size_t from = 0;
   for (std::string_view piece : row.needs) {
     if (piece.empty()) break;
-    const size_t at = text.find(piece, from);
-    if (at == std::string_view::npos) return false;
+    const size_t at = findText(text, piece, from);
+    if (at == std::string_view::npos) return std::string_view::npos;
+    if (!first) first = at;
     from = at + piece.size();
   }
-  return true;
+  return first && *first > row.lead ? *first - row.lead : 0;
+}
+
+bool mayMatch(const RewriteRow& row, std::string_view text) {
+  return earliestMatch(row, text) != std::string_view::npos;
 }
 
 std::string normalizeEpsText(std::string_view text) {
   std::string rewritten(text);
   for (const RewriteRow& row : kRewriteRows) {
-    if (!mayMatch(row, rewritten)) continue;
+    const size_t from = earliestMatch(row, rewritten);
+    if (from == std::string_view::npos) continue;
     if (row.kind == kPlain) {
       replaceAll(rewritten, row.find, row.replace);
     } else {
-      regexReplaceInPlace(rewritten, row.find, row.replace);
+      regexReplaceInPlace(rewritten, row.find, row.replace, from);
     }
   }
   return rewritten;

@@ -25,10 +25,17 @@ struct RewriteRow {
   // Texts that every match of a pattern row holds, in this order and without overlapping.
   // A text that does not hold them cannot match, so the row is passed over without a search.
   std::array<std::string_view, 3> needs{};
+  // The most bytes a match holds before its first needed text: no match starts further than
+  // this before the first place where that text occurs, so the search begins there.
+  size_t lead = 0;
 };
 
 // False when text lacks what every match of the row holds, so that the row cannot change it.
 bool mayMatch(const RewriteRow& row, std::string_view text);
+
+// Where the row's first match in text can start at the earliest, from where its first needed
+// text first occurs and the row's lead; npos when text lacks what every match holds.
+size_t earliestMatch(const RewriteRow& row, std::string_view text);
 
 // The table in the order it runs, for checks of its rows.
 std::span<const RewriteRow> epsRewriteRows();

@@ -1,7 +1,6 @@
 #include "decode/source_extraction.h"
 
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "text/pattern.h"
@@ -25,29 +24,28 @@ constexpr size_t kSourceElements = 4;
 }  // namespace
 
 bool getAuthor(ReportRecord& record, const std::string& text, bool& pced) {
-  const std::vector<std::string> header = regexMatchAll(text, kHeaderPattern);
+  const std::vector<std::string_view> header = regexMatchViews(text, kHeaderPattern);
   if (header.size() < kHeaderElements) {
     pced = true;
     return false;
   }
   record.date = header[kDateAt];
 
-  const std::string& sourceText = header[kSourceTextAt];
-  if (containsAnyHanzi(std::string_view(sourceText).substr(0, kTestedHeadBytes),
-                       kNonResearchMarks)) {
+  const std::string_view sourceText = header[kSourceTextAt];
+  if (containsAnyHanzi(sourceText.substr(0, kTestedHeadBytes), kNonResearchMarks)) {
     pced = true;
     return false;
   }
 
   // Fewer elements: no stock code with a short name before it and a title after it, or a
   // source text that begins with the short name, leaving the house's name empty.
-  const std::vector<std::string> source = regexMatchAll(sourceText, kSourcePattern);
+  const std::vector<std::string_view> source = regexMatchViews(sourceText, kSourcePattern);
   if (source.size() < kSourceElements) return false;
   record.author = source[kAuthorAt];
 
-  const std::string& title = source[kTitleAt];
-  std::string comment = regexFirstMatch(title, kCommentPattern);
+  const std::string_view title = source[kTitleAt];
+  std::string_view comment = regexFirstMatchView(title, kCommentPattern);
   if (comment.empty()) comment = title.substr(0, kFallbackCommentBytes);
-  record.comment = std::move(comment);
+  record.comment = comment;
   return true;
 }

@@ -21,8 +21,8 @@ constexpr int kYearsAheadOfNote = 3;
 constexpr int kFirstYearBelowWithoutNoteYear = 2030;
 constexpr size_t kNoteYearDigits = 4;
 
-std::string fullYear(const std::string& number) {
-  if (number.size() != kShortYearDigits) return number;
+std::string fullYear(std::string_view number) {
+  if (number.size() != kShortYearDigits) return std::string(number);
   std::string year(kCenturyPrefix);
   return year.append(number);
 }
@@ -39,7 +39,7 @@ int firstYearBelow(const std::string& noteDate) {
 bool getYear(ReportRecord& record, const std::string& text, int position) {
   const size_t windowAt = std::min<size_t>(static_cast<size_t>(std::max(position, 0)), text.size());
   const std::string_view window = std::string_view(text).substr(windowAt, kWindowBytes);
-  const std::vector<std::string> numbers = regexMatchAll(window, kYearPattern);
+  const std::vector<std::string_view> numbers = regexMatchViews(window, kYearPattern);
   if (numbers.size() < 2) return false;
 
   std::string first = fullYear(numbers[0]);

@@ -92,10 +92,11 @@ int runBatch(const Settings& settings, const WallClock& clock) {
   // With one job each page is downloaded just before it is read. With more, the downloads
   // run ahead on their own threads, but each one's line is printed here, in its code's place.
   // Either way each download thread keeps one session, and so its connection, for all its pages.
+  // Without a host every download fails at once, and threads would only cost time.
   const DownloadRules rules{.retries = settings.retries};
   std::optional<DownloadsAhead> ahead;
   std::optional<HttpSession> session;
-  if (settings.jobs > 1) {
+  if (settings.jobs > 1 && !settings.host.empty()) {
     ahead.emplace(pageRequests(settings, codes), settings.jobs, rules, settings.systemProxy);
   } else {
     session.emplace(kPageUserAgent, settings.systemProxy);
@@ -108,6 +109,9 @@ int runBatch(const Settings& settings, const WallClock& clock) {
 
   std::string runLines;
   for (const std::string& code : codes) {
+    // What the code before printed goes out before this code's download is waited for: into
+    // a file or a pipe, one write for each code.
+    consoleFlush();
     if (!isUsableInFileName(code)) {
       consoleLine(std::string(kUnusableCodeMessage) + code);
       continue;
@@ -144,5 +148,6 @@ int runBatch(const Settings& settings, const WallClock& clock) {
   const bool written = writeRunFiles(settings, runRecords, run);
   pauseForKey(settings.keyWait);
   consoleLine(runLines);
+  consoleFlush();
   return written ? 0 : 1;
 }

@@ -1,5 +1,3 @@
-#include <curl/curl.h>
-
 #include <clocale>
 #include <string>
 #include <vector>
@@ -13,7 +11,7 @@
 int main() {
   // The character set of the user's locale tells whether a terminal shows UTF-8.
   std::setlocale(LC_CTYPE, "");
-  startConsole(standardOutputKind(), promptEchoKind());
+  startConsole(standardOutputKind(), standardOutputFlush(), promptEchoKind());
   ProgramEnvironment environment;
   std::vector<std::string> notices;
   const Settings settings = readSettings(
@@ -21,10 +19,8 @@ int main() {
        .programFolder = programFolder()},
       &notices);
   for (const std::string& notice : notices) consoleLine(notice);
-  curl_global_init(CURL_GLOBAL_DEFAULT);
   const int status = runBatch(settings);
   // A window opened for this program alone would close before its last lines are read.
   if (consoleClosesWithProgram()) pauseForKey(settings.keyWait);
-  curl_global_cleanup();
   return status;
 }

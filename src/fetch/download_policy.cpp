@@ -1,12 +1,12 @@
 #include "fetch/download_policy.h"
 
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
 
+#include "fetch/curl_library.h"
 #include "fetch/download_status.h"
 
 namespace {
@@ -40,7 +40,8 @@ std::optional<long long> retryAfterMillis(std::string_view value, std::time_t no
     if (error != std::errc() || seconds > most / kMillisPerSecond) return most;
     return seconds * kMillisPerSecond;
   }
-  const std::time_t date = curl_getdate(std::string(value).c_str(), nullptr);
+  const CurlLibrary* curl = curlLibrary();
+  const std::time_t date = curl ? curl->getdate(std::string(value).c_str(), nullptr) : -1;
   if (date == -1) return std::nullopt;
   return date <= now ? 0 : static_cast<long long>(date - now) * kMillisPerSecond;
 }

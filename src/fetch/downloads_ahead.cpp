@@ -45,7 +45,7 @@ DownloadsAhead::~DownloadsAhead() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  mayStart_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -59,32 +59,51 @@ PageDownload DownloadsAhead::next() {
     if (!inTurnSession_) inTurnSession_.emplace(kPageUserAgent, systemProxy_);
     return fetchPage(*inTurnSession_, requests_[index].url, requests_[index].path, rules_);
   }
-  changed_.notify_all();
-  changed_.wait(lock, [&] { return outcomes_[index].has_value(); });
+  // The page handed out before is read now: that makes room for one more download, or lets
+  // a later download of the same file begin. One worker is woken for it (and wakes another if
+  // one more may begin), with the lock released so that it does not at once wait for it.
+  bool wake = nextMayStart();
+  if (!outcomes_[index]) {
+    awaited_ = index;
+    if (wake) {
+      lock.unlock();
+      mayStart_.notify_one();
+      lock.lock();
+      wake = false;
+    }
+    ended_.wait(lock, [&] { return outcomes_[index].has_value(); });
+    awaited_.reset();
+  }
   PageDownload outcome = std::move(*outcomes_[index]);
   outcomes_[index].reset();
+  lock.unlock();
+  if (wake) mayStart_.notify_one();
   return outcome;
 }
 
-bool DownloadsAhead::mayStart(size_t index) const {
-  const std::optional<size_t>& before = samePageBefore_[index];
-  return index < read_ + jobs_ && (!before || *before < read_);
+bool DownloadsAhead::nextMayStart() const {
+  if (started_ == requests_.size()) return false;
+  const std::optional<size_t>& before = samePageBefore_[started_];
+  return started_ < read_ + jobs_ && (!before || *before < read_);
 }
 
 void DownloadsAhead::downloadInTurn() {
   HttpSession session(kPageUserAgent, systemProxy_);
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    changed_.wait(lock,
-                  [&] { return stopping_ || started_ == requests_.size() || mayStart(started_); });
-    if (stopping_ || started_ == requests_.size()) return;
+    mayStart_.wait(lock, [&] { return stopping_ || nextMayStart(); });
+    if (stopping_) return;
     const size_t index = started_++;
-    // The request after it may be free to start on another worker.
-    changed_.notify_all();
+    const bool anotherMayStart = nextMayStart();
     lock.unlock();
+    if (anotherMayStart) mayStart_.notify_one();
     PageDownload outcome = fetchPage(session, requests_[index].url, requests_[index].path, rules_);
     lock.lock();
     outcomes_[index] = std::move(outcome);
-    changed_.notify_all();
+    if (awaited_ == index) {
+      lock.unlock();
+      ended_.notify_one();
+      lock.lock();
+    }
   }
 }

@@ -23,7 +23,8 @@ struct PageRequest {
 // own that it keeps for all its downloads. A download starts only while fewer than `jobs` requests
 // from the oldest unread one on are under way or waiting to be read, and only once every earlier
 // request for the same page file has been read, so that a code listed twice reads each of its
-// downloads.
+// downloads. A thread is woken only when a download may start, one thread for each, and the
+// reader only when the download it waits for has ended.
 //   DownloadsAhead ahead(requests, 8);
 //   for (const PageRequest& request : requests) {
 //     consoleLine(ahead.next().consoleLine);  // request's download has ended
@@ -45,8 +46,8 @@ class DownloadsAhead {
   PageDownload next();
 
  private:
-  bool mayStart(size_t index) const;  // mutex_ held
-  void downloadInTurn();              // one worker thread's loop
+  bool nextMayStart() const;  // mutex_ held
+  void downloadInTurn();       // one worker thread's loop
 
   const std::vector<PageRequest> requests_;
   const DownloadRules rules_;
@@ -55,11 +56,13 @@ class DownloadsAhead {
   std::vector<std::optional<size_t>> samePageBefore_;  // the last earlier request for the file
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable mayStart_;  // workers wait here for a download to begin
+  std::condition_variable ended_;     // the reader waits here for the download it needs
   std::vector<std::optional<PageDownload>> outcomes_;  // ended, not yet handed out
   size_t started_ = 0;                                 // downloads begun, always the first ones
   size_t handedOut_ = 0;                               // outcomes given by next()
   size_t read_ = 0;  // page files read: all handed out but the last
+  std::optional<size_t> awaited_;  // the download the reader waits for, while it waits
   bool stopping_ = false;
   std::vector<std::thread> workers_;
   std::optional<HttpSession> inTurnSession_;  // of next(), when no worker could start

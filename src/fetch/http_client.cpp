@@ -1,6 +1,6 @@
 #include "fetch/http_client.h"
 
-#include <curl/curl.h>
+#include "fetch/curl_library.h"
 
 #include <string_view>
 
@@ -11,6 +11,7 @@ constexpr long kStallBytesPerSecond = 1;
 
 // What the callbacks learn while libcurl runs the exchange.
 struct Exchange {
+  const CurlLibrary* curl;
   CURL* handle;
   const BodyCheck* readBody;
   HttpResponse* response;
@@ -20,9 +21,9 @@ struct Exchange {
   bool bodyWanted = false;
 };
 
-std::optional<uint64_t> framedLengthOf(CURL* handle) {
+std::optional<uint64_t> framedLengthOf(const CurlLibrary& curl, CURL* handle) {
   curl_off_t announced = -1;
-  curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  curl.easyGetinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
   if (announced < 0) return std::nullopt;
   return static_cast<uint64_t>(announced);
 }
@@ -49,8 +50,8 @@ size_t onBodyBytes(char* data, size_t size, size_t count, void* user) {
   HttpResponse& response = *exchange->response;
   if (!exchange->bodyChecked) {
     exchange->bodyChecked = true;
-    curl_easy_getinfo(exchange->handle, CURLINFO_RESPONSE_CODE, &response.status);
-    response.framedLength = framedLengthOf(exchange->handle);
+    exchange->curl->easyGetinfo(exchange->handle, CURLINFO_RESPONSE_CODE, &response.status);
+    response.framedLength = framedLengthOf(*exchange->curl, exchange->handle);
     exchange->bodyWanted = (*exchange->readBody)(response);
   }
   if (!exchange->bodyWanted) return 0;
@@ -90,50 +91,59 @@ bool hasHost(std::string_view url) {
 }  // namespace
 
 HttpSession::HttpSession(const std::string& userAgent, std::optional<ProxySetting> systemProxy)
-    : userAgent_(userAgent), systemProxy_(std::move(systemProxy)), handle_(curl_easy_init()) {}
+    : userAgent_(userAgent), systemProxy_(std::move(systemProxy)) {}
 
 HttpSession::~HttpSession() {
-  if (handle_) curl_easy_cleanup(handle_);
+  if (handle_) curlLibrary()->easyCleanup(handle_);
 }
 
 HttpResponse HttpSession::get(const std::string& url, const HttpTimeLimits& limits,
                               const BodyCheck& readBody) {
   HttpResponse response;
-  if (!handle_ || !hasHost(url)) return response;
-  Exchange exchange{handle_, &readBody, &response};
+  if (!hasHost(url)) return response;
+  const CurlLibrary* curl = curlLibrary();
+  if (!tried_) {
+    tried_ = true;
+    if (curl) handle_ = curl->easyInit();
+  }
+  if (!handle_) {
+    response.end = HttpEnd::kNoSession;
+    return response;
+  }
+  Exchange exchange{curl, handle_, &readBody, &response};
   // The reset keeps the open connections. It also restarts libcurl's count of the requests it
   // sent again because a kept connection had closed, which otherwise runs on from one GET to
   // the next and, at 5, makes a GET fail where a fresh connection would have answered.
-  curl_easy_reset(handle_);
+  curl->easyReset(handle_);
   // Without CURLOPT_PROXY libcurl takes the proxy from the environment. An empty one is a
   // direct connection; NO_PROXY still counts either way.
   const std::string proxy = systemProxy_ ? proxyForUrl(*systemProxy_, url) : "";
-  if (systemProxy_) curl_easy_setopt(handle_, CURLOPT_PROXY, proxy.c_str());
-  curl_easy_setopt(handle_, CURLOPT_USERAGENT, userAgent_.c_str());
-  curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle_, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle_, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, limits.connectMillis);
-  curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, limits.totalMillis);
-  curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-  curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
-  curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, onHeaderLine);
-  curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &exchange);
-  curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, onBodyBytes);
-  curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &exchange);
+  if (systemProxy_) curl->easySetopt(handle_, CURLOPT_PROXY, proxy.c_str());
+  curl->easySetopt(handle_, CURLOPT_USERAGENT, userAgent_.c_str());
+  curl->easySetopt(handle_, CURLOPT_NOSIGNAL, 1L);
+  curl->easySetopt(handle_, CURLOPT_URL, url.c_str());
+  curl->easySetopt(handle_, CURLOPT_HTTPGET, 1L);
+  curl->easySetopt(handle_, CURLOPT_FOLLOWLOCATION, 1L);
+  curl->easySetopt(handle_, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl->easySetopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, limits.connectMillis);
+  curl->easySetopt(handle_, CURLOPT_TIMEOUT_MS, limits.totalMillis);
+  curl->easySetopt(handle_, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+  curl->easySetopt(handle_, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+  curl->easySetopt(handle_, CURLOPT_HEADERFUNCTION, onHeaderLine);
+  curl->easySetopt(handle_, CURLOPT_HEADERDATA, &exchange);
+  curl->easySetopt(handle_, CURLOPT_WRITEFUNCTION, onBodyBytes);
+  curl->easySetopt(handle_, CURLOPT_WRITEDATA, &exchange);
 
-  const CURLcode result = curl_easy_perform(handle_);
+  const CURLcode result = curl->easyPerform(handle_);
   response.end = endOf(result, exchange);
 
   // libcurl stops at a header field it refuses before passing the line on.
   response.answered =
       exchange.headerComplete || (exchange.statusLineSeen && result == CURLE_WEIRD_SERVER_REPLY);
   if (!response.answered) return response;
-  curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &response.status);
+  curl->easyGetinfo(handle_, CURLINFO_RESPONSE_CODE, &response.status);
   response.framedLength =
-      exchange.headerComplete ? framedLengthOf(handle_) : std::optional<uint64_t>();
+      exchange.headerComplete ? framedLengthOf(*curl, handle_) : std::optional<uint64_t>();
   response.bodyComplete =
       result == CURLE_OK && response.framedLength && response.body.size() == *response.framedLength;
   return response;

@@ -30,6 +30,7 @@ enum class HttpEnd {
   kTimedOut,     // a time limit ran out
   kBodyRefused,  // the caller did not want the body, so it was not read
   kFailed,       // anything else: an unusable address, a reply that is not HTTP, ...
+  kNoSession,    // libcurl could not make a session, so nothing was sent
 };
 
 // What came back for a GET, after redirects.
@@ -51,7 +52,8 @@ struct HttpResponse {
 // kept, whether the body is read. Without it the exchange stops and its connection closes.
 using BodyCheck = std::function<bool(const HttpResponse& header)>;
 
-// One HTTP session; closed by the destructor. Not for use by two threads at once.
+// One HTTP session, made at its first GET to a host and closed by the destructor. Not for use
+// by two threads at once.
 class HttpSession {
  public:
   // With a system proxy each GET goes through the proxy it names for the address (or none);
@@ -62,16 +64,15 @@ class HttpSession {
   HttpSession(const HttpSession&) = delete;
   HttpSession& operator=(const HttpSession&) = delete;
 
-  // False when libcurl could not make a session; get then answers nothing.
-  bool isOpen() const { return handle_ != nullptr; }
-
   // GETs url, following at most 5 redirects, over the connection of the GET before when the
   // server kept it open, else over a new one. An address without a host ("http:///...") is
-  // not tried.
+  // not tried, and needs no session. When libcurl cannot make a session the response ends
+  // with kNoSession.
   HttpResponse get(const std::string& url, const HttpTimeLimits& limits, const BodyCheck& readBody);
 
  private:
   const std::string userAgent_;
   const std::optional<ProxySetting> systemProxy_;
-  void* handle_;  // the libcurl easy handle
+  bool tried_ = false;      // to make the handle
+  void* handle_ = nullptr;  // the libcurl easy handle
 };

@@ -38,8 +38,8 @@ struct Try {
 
 Try tryOnce(HttpSession& session, const std::string& url, const std::string& path,
             const HttpTimeLimits& limits) {
-  if (!session.isOpen()) return {{kNoSession, std::string(kNoSessionLine)}, {}};
   HttpResponse response = session.get(url, limits, lengthAccepted);
+  if (response.end == HttpEnd::kNoSession) return {{kNoSession, std::string(kNoSessionLine)}, {}};
   std::string body = std::move(response.body);
   response.body.clear();
   if (!response.answered) return {{kNoResponse, std::string(kNoResponseLine)}, response};

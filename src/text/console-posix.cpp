@@ -1,6 +1,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +21,16 @@ void putBytes(std::string_view bytes, StandardStream to) {
   }
 }
 
+void putBlock(std::string_view bytes) {
+  std::fflush(stdout);
+  while (!bytes.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a closed pipe or a full disk: the text has nowhere to go
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 void putCharacters(std::string_view gbk, StandardStream to) {
   putBytes(gbkToUtf8(gbk, CutCharacter::kReplace), to);
 }
@@ -33,6 +44,10 @@ std::optional<ConsoleKind> promptEchoKind() {
     return std::nullopt;
   }
   return hasUtf8Locale() ? ConsoleKind::kUnicode : ConsoleKind::kBytes;
+}
+
+ConsoleFlush standardOutputFlush() {
+  return isatty(STDOUT_FILENO) ? ConsoleFlush::kEachLine : ConsoleFlush::kWhenAsked;
 }
 
 // A terminal outlives the programs started in it.

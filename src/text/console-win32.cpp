@@ -1,5 +1,7 @@
+#include <io.h>
 #include <windows.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +27,18 @@ void putBytes(std::string_view bytes, StandardStream to) {
   }
 }
 
+// The C runtime's own write keeps the text mode, and so the CR LF line ends.
+void putBlock(std::string_view bytes) {
+  std::fflush(stdout);
+  const int descriptor = _fileno(stdout);
+  while (!bytes.empty()) {
+    const unsigned chunk = bytes.size() < INT_MAX ? static_cast<unsigned>(bytes.size()) : INT_MAX;
+    const int n = _write(descriptor, bytes.data(), chunk);
+    if (n <= 0) return;  // a closed pipe or a full disk: the text has nowhere to go
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 // A console window shows UTF-16 the same whatever its code page is.
 void putCharacters(std::string_view gbk, StandardStream to) {
   const std::u16string text = gbkToUtf16(gbk, CutCharacter::kReplace);
@@ -41,6 +55,11 @@ void putCharacters(std::string_view gbk, StandardStream to) {
 
 ConsoleKind standardOutputKind() {
   return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) ? ConsoleKind::kUnicode : ConsoleKind::kBytes;
+}
+
+ConsoleFlush standardOutputFlush() {
+  return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) ? ConsoleFlush::kEachLine
+                                                    : ConsoleFlush::kWhenAsked;
 }
 
 std::optional<ConsoleKind> promptEchoKind() {

@@ -8,12 +8,33 @@
 
 namespace {
 
+// A text this long goes out on its own, after what is held, rather than being copied behind
+// it: the accepted lines of a whole run, a page of many rejected notes.
+constexpr size_t kLongText = 64 * 1024;
+
 // Standard output is one stream for the whole process, and the two halves of a character may
-// come from writes in different units, so what the stream is and the byte it holds back
-// live beside the stream, once, rather than in every caller.
+// come from writes in different units, so what the stream is, the byte it holds back and the
+// block of text not yet sent live beside the stream, once, rather than in every caller.
 struct Console {
   ConsoleKind kind = ConsoleKind::kBytes;
+  ConsoleFlush flush = ConsoleFlush::kEachLine;
   ConsolePieces pieces;
+  std::string block;  // bytes written since the last flush, while they wait to be asked for
+
+  Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console() { sendBlock(); }
+
+  bool holdsBlocks() const {
+    return kind == ConsoleKind::kBytes && flush == ConsoleFlush::kWhenAsked;
+  }
+
+  void sendBlock() {
+    if (block.empty()) return;
+    putBlock(block);
+    block.clear();
+  }
   std::optional<ConsoleKind> promptEcho;
 };
 
@@ -24,8 +45,16 @@ Console& console() {
 
 void putText(std::string_view bytes, bool endsLine) {
   Console& out = console();
-  if (out.kind == ConsoleKind::kBytes) return putBytes(bytes);
-  putCharacters(endsLine ? out.pieces.endLine(bytes) : out.pieces.write(bytes));
+  if (out.holdsBlocks() && bytes.size() >= kLongText) {
+    out.sendBlock();
+    putBlock(bytes);
+  } else if (out.holdsBlocks()) {
+    out.block.append(bytes);
+  } else if (out.kind == ConsoleKind::kBytes) {
+    putBytes(bytes);
+  } else {
+    putCharacters(endsLine ? out.pieces.endLine(bytes) : out.pieces.write(bytes));
+  }
 }
 
 // A prompt is whole characters, so nothing is held back for standard error.
@@ -42,19 +71,25 @@ void echoPrompt(std::string_view bytes) {
 
 }  // namespace
 
-void startConsole(ConsoleKind kind, std::optional<ConsoleKind> promptEcho) {
-  console().kind = kind;
-  console().promptEcho = promptEcho;
+void startConsole(ConsoleKind kind, ConsoleFlush flush, std::optional<ConsoleKind> promptEcho) {
+  Console& out = console();
+  out.sendBlock();
+  out.kind = kind;
+  out.flush = flush;
+  out.promptEcho = promptEcho;
 }
 
 void consoleWrite(std::string_view bytes) { putText(bytes, false); }
 
-void consoleFlush() { std::fflush(stdout); }
+void consoleFlush() {
+  console().sendBlock();
+  std::fflush(stdout);
+}
 
 void consoleLine(std::string_view bytes) {
   putText(bytes, true);
   putText("\n", true);
-  std::fflush(stdout);
+  if (!console().holdsBlocks()) std::fflush(stdout);
 }
 
 void consolePrompt(std::string_view bytes) {

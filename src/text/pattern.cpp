@@ -175,11 +175,13 @@ struct MatchDataDeleter {
   void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
 };
 
-// Calls onMatch(ovector, captureCount) for every match, left to right, while it returns
-// true. After an empty match the next search at the same offset must not be empty; failing
-// that, it moves on one byte. Only running out of a limit (or of memory) ends the search early.
+// Calls onMatch(ovector, captureCount) for every match that starts at or after from, left to
+// right, while it returns true. After an empty match the next search at the same offset must
+// not be empty; failing that, it moves on one byte. Only running out of a limit (or of memory)
+// ends the search early.
 template <class OnMatch>
-void forEachMatch(std::string_view text, std::string_view pattern, OnMatch onMatch) {
+void forEachMatch(std::string_view text, std::string_view pattern, OnMatch onMatch,
+                  size_t from = 0) {
   std::unique_ptr<CompiledPattern> fresh;
   const CompiledPattern* compiled = nullptr;
   if (cacheBypassed) {
@@ -203,7 +205,7 @@ void forEachMatch(std::string_view text, std::string_view pattern, OnMatch onMat
   const bool useJit = compiled->jitCompiled && !(probe && probe->interpreterOnly());
   const uint32_t engineOption = useJit ? 0 : PCRE2_NO_JIT;
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
-  PCRE2_SIZE offset = 0;
+  PCRE2_SIZE offset = from;
   uint32_t options = 0;
   while (offset <= text.size()) {
     // Straight into the JIT code where it serves, past the checks pcre2_match repeats at
@@ -260,20 +262,24 @@ void expandTemplate(std::string_view text, const PCRE2_SIZE* ovector, uint32_t c
 
 }  // namespace
 
-std::vector<std::string> regexMatchAll(std::string_view text, std::string_view pattern) {
-  std::vector<std::string> list;
-  forEachMatch(text, pattern, [&](const PCRE2_SIZE* ovector, uint32_t captureCount) {
-    for (uint32_t group = 0; group <= captureCount; ++group) {
-      const std::string_view piece = groupText(text, ovector, group);
-      if (!piece.empty()) list.emplace_back(piece);
-    }
-    return true;
-  });
+std::vector<std::string_view> regexMatchViews(std::string_view text, std::string_view pattern,
+                                              size_t from) {
+  std::vector<std::string_view> list;
+  forEachMatch(
+      text, pattern,
+      [&](const PCRE2_SIZE* ovector, uint32_t captureCount) {
+        for (uint32_t group = 0; group <= captureCount; ++group) {
+          const std::string_view piece = groupText(text, ovector, group);
+          if (!piece.empty()) list.push_back(piece);
+        }
+        return true;
+      },
+      from);
   return list;
 }
 
-std::string regexFirstMatch(std::string_view text, std::string_view pattern) {
-  std::string first;
+std::string_view regexFirstMatchView(std::string_view text, std::string_view pattern) {
+  std::string_view first;
   forEachMatch(text, pattern, [&](const PCRE2_SIZE* ovector, uint32_t captureCount) {
     for (uint32_t group = 0; group <= captureCount && first.empty(); ++group) {
       first = groupText(text, ovector, group);
@@ -283,11 +289,20 @@ std::string regexFirstMatch(std::string_view text, std::string_view pattern) {
   return first;
 }
 
+std::vector<std::string> regexMatchAll(std::string_view text, std::string_view pattern) {
+  const std::vector<std::string_view> views = regexMatchViews(text, pattern);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::string regexFirstMatch(std::string_view text, std::string_view pattern) {
+  return std::string(regexFirstMatchView(text, pattern));
+}
+
 namespace {
 
 // Builds the replaced text into out; false, with out untouched, when nothing matched.
 bool replaceMatches(std::string_view text, std::string_view pattern, std::string_view replacement,
-                    std::string& out) {
+                    std::string& out, size_t from = 0) {
   bool matched = false;
   size_t copiedUpTo = 0;
   forEachMatch(text, pattern, [&](const PCRE2_SIZE* ovector, uint32_t captureCount) {
@@ -301,7 +316,7 @@ bool replaceMatches(std::string_view text, std::string_view pattern, std::string
     expandTemplate(text, ovector, captureCount, replacement, out);
     copiedUpTo = ovector[1];
     return true;
-  });
+  }, from);
   if (matched) out.append(text.substr(copiedUpTo));
   return matched;
 }
@@ -316,9 +331,9 @@ std::string regexReplace(std::string_view text, std::string_view pattern,
 }
 
 std::string& regexReplaceInPlace(std::string& text, std::string_view pattern,
-                                 std::string_view replacement) {
+                                 std::string_view replacement, size_t from) {
   std::string out;
-  if (replaceMatches(text, pattern, replacement, out)) text.swap(out);
+  if (replaceMatches(text, pattern, replacement, out, from)) text.swap(out);
   return text;
 }
 

@@ -17,6 +17,12 @@ std::vector<std::string> regexMatchAll(std::string_view text, std::string_view p
 // The first element of regexMatchAll, or "" when there is none.
 std::string regexFirstMatch(std::string_view text, std::string_view pattern);
 
+// regexMatchAll and regexFirstMatch as pieces of text, which must outlive them: for callers
+// that only look at the pieces, or copy a few of them. With from, as regexReplaceInPlace.
+std::vector<std::string_view> regexMatchViews(std::string_view text, std::string_view pattern,
+                                              size_t from = 0);
+std::string_view regexFirstMatchView(std::string_view text, std::string_view pattern);
+
 // The text with every match replaced by the template, in which "$" and a group number
 // stand for that group's text (empty for a group that took no part). Matches are found in
 // the given text only, never in what a replacement put in.
@@ -25,9 +31,10 @@ std::string regexReplace(std::string_view text, std::string_view pattern,
                          std::string_view replacement);
 
 // regexReplace written back into text, which stays as it is (no copy is made) when nothing
-// matches. Returns text.
+// matches. Returns text. With from, the search begins there, for a caller that knows that no
+// match starts earlier; the bytes before it still count for lookbehinds and word boundaries.
 std::string& regexReplaceInPlace(std::string& text, std::string_view pattern,
-                                 std::string_view replacement);
+                                 std::string_view replacement, size_t from = 0);
 
 // While one of these lives on a thread, that thread compiles each pattern afresh at every
 // call instead of using the process-wide cache. For measuring what the cache saves.

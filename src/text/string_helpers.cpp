@@ -4,7 +4,33 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// Sixteen bytes side by side; the compiler turns operations on them into vector instructions
+// where the processor has them.
+using Lanes = uint8_t __attribute__((vector_size(16)));
+constexpr size_t kLanes = sizeof(Lanes);
+
+Lanes loadLanes(const char* at) {
+  Lanes lanes;
+  std::memcpy(&lanes, at, sizeof lanes);
+  return lanes;
+}
+
+// Bit i set when lane i is not zero.
+uint32_t laneBits(Lanes lanes) {
+#ifdef __SSE2__
+  return static_cast<uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(lanes)));
+#else
+  uint32_t bits = 0;
+  for (size_t lane = 0; lane < kLanes; ++lane) bits |= uint32_t{lanes[lane] != 0} << lane;
+  return bits;
+#endif
+}
 
 bool isAsciiWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -13,7 +39,8 @@ std::string replaceEachOnce(std::string_view text, std::string_view find,
                             std::string_view replacement) {
   std::string out;
   size_t from = 0;
-  for (size_t at = text.find(find); at != std::string_view::npos; at = text.find(find, from)) {
+  for (size_t at = findText(text, find); at != std::string_view::npos;
+       at = findText(text, find, from)) {
     out.append(text, from, at - from).append(replacement);
     from = at + find.size();
   }
@@ -38,7 +65,7 @@ std::string replaceLeftmostRepeatedly(std::string_view text, size_t firstAt,
   const size_t overlap = find.size() - 1;
   while (next < text.size() || !fedBack.empty()) {
     if (fedBack.empty() && inputTail >= overlap) {
-      const size_t at = text.find(find, next - overlap);
+      const size_t at = findText(text, find, next - overlap);
       if (at == std::string_view::npos) {
         out.append(text, next);
         break;
@@ -90,7 +117,7 @@ bool containsAnyChar(std::string_view text, std::string_view set) {
 
 bool containsAnyHanzi(std::string_view text, std::string_view set) {
   for (size_t i = 0; i < set.size(); i += 2) {
-    if (text.find(set.substr(i, 2)) != std::string_view::npos) return true;
+    if (findText(text, set.substr(i, 2)) != std::string_view::npos) return true;
   }
   return false;
 }
@@ -134,6 +161,40 @@ std::string& trimSpaces(std::string& text) {
   return text;
 }
 
+size_t findText(std::string_view text, std::string_view piece, size_t from) {
+  constexpr size_t npos = std::string_view::npos;
+  if (from > text.size()) return npos;
+  const size_t length = piece.size();
+  if (length == 0) return from;
+  if (length > text.size() - from) return npos;
+  if (length == 1) {
+    const void* at = std::memchr(text.data() + from, piece[0], text.size() - from);
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : npos;
+  }
+  const char* data = text.data();
+  const size_t ends = text.size() - length + 1;  // the places an occurrence may start at
+  const auto fits = [&](size_t at) {
+    return std::memcmp(data + at + 1, piece.data() + 1, length - 2) == 0;
+  };
+  Lanes first{};
+  Lanes last{};
+  first += static_cast<uint8_t>(piece.front());
+  last += static_cast<uint8_t>(piece.back());
+  size_t at = from;
+  for (; at + kLanes <= ends; at += kLanes) {
+    const Lanes both = reinterpret_cast<Lanes>((loadLanes(data + at) == first) &
+                                               (loadLanes(data + at + length - 1) == last));
+    for (uint32_t bits = laneBits(both); bits != 0; bits &= bits - 1) {
+      const size_t candidate = at + static_cast<size_t>(__builtin_ctz(bits));
+      if (fits(candidate)) return candidate;
+    }
+  }
+  for (; at < ends; ++at) {
+    if (data[at] == piece.front() && data[at + length - 1] == piece.back() && fits(at)) return at;
+  }
+  return npos;
+}
+
 std::string_view trimBlanks(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -142,9 +203,9 @@ std::string_view trimBlanks(std::string_view text) {
 
 std::string& replaceAll(std::string& text, std::string_view find, std::string_view replacement) {
   if (find.empty()) return text;
-  const size_t firstAt = text.find(find);
+  const size_t firstAt = findText(text, find);
   if (firstAt == std::string::npos) return text;
-  if (replacement.find(find) != std::string_view::npos) {
+  if (findText(replacement, find) != std::string_view::npos) {
     text = replaceEachOnce(text, find, replacement);
   } else {
     text = replaceLeftmostRepeatedly(text, firstAt, find, replacement);

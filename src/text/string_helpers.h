@@ -29,6 +29,12 @@ std::string removeSpaces(std::string_view text);
 // Trims space bytes (0x20) at both ends of text, in place, and returns it.
 std::string& trimSpaces(std::string& text);
 
+// The position of the first occurrence of piece in text at or after from, or npos: what
+// text.find(piece, from) gives, found by testing 16 places at a time for the piece's first
+// and last bytes, which GBK text shares with the piece far less often than its first byte.
+//   findText("预计2017年EPS为0.5元", "年EPS") == 8
+size_t findText(std::string_view text, std::string_view piece, size_t from = 0);
+
 // The text without the spaces and tabs at its two ends.
 //   trimBlanks("\t quotes.example \t") == "quotes.example"
 std::string_view trimBlanks(std::string_view text);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include "text/text_file.h"
 
 namespace {
+
+constexpr size_t kReadAtLeast = 4096;
 
 std::string folderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -75,20 +78,32 @@ bool closeAndPutInPlace(int fd, const std::string& temporary, const std::string&
 }  // namespace
 
 bool readFileBytes(const std::string& path, std::string* bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(file);
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
     return false;
   }
+  // A file of the size it says comes in one read; one that grows while it is read, or gives
+  // no size at all (a pipe), is read on to its end in growing pieces.
   bytes->clear();
-  char buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, n);
-  // A read that fails part way would otherwise pass for a shorter file.
-  const bool readWhole = !std::ferror(file);
-  std::fclose(file);
+  const size_t said = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
+  size_t filled = 0;
+  bool readWhole = true;
+  while (true) {
+    if (filled == bytes->size()) {
+      bytes->resize(filled + std::max({said + 1, kReadAtLeast, filled}));
+    }
+    const ssize_t n = read(fd, bytes->data() + filled, bytes->size() - filled);
+    if (n < 0 && errno == EINTR) continue;
+    // A read that fails part way would otherwise pass for a shorter file.
+    if (n < 0) readWhole = false;
+    if (n <= 0) break;
+    filled += static_cast<size_t>(n);
+  }
+  bytes->resize(filled);
+  close(fd);
   return readWhole;
 }
 

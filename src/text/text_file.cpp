@@ -1,5 +1,7 @@
 #include "text/text_file.h"
 
+#include <cstring>
+
 #include "text/console.h"
 #include "text/path_text.h"
 #include "text/pause.h"
@@ -24,12 +26,20 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 }
 
 std::string fromCrLf(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    out.push_back(bytes[i]);
+  std::string out(bytes.size(), '\0');
+  char* to = out.data();
+  size_t from = 0;
+  while (from < bytes.size()) {
+    const void* found = std::memchr(bytes.data() + from, '\r', bytes.size() - from);
+    const size_t cr = found ? static_cast<const char*>(found) - bytes.data() : bytes.size();
+    // The run up to the CR, and the CR itself unless a LF follows it.
+    const bool lineEnd = cr + 1 < bytes.size() && bytes[cr + 1] == '\n';
+    const size_t run = cr - from + (cr < bytes.size() && !lineEnd);
+    std::memcpy(to, bytes.data() + from, run);
+    to += run;
+    from = cr + 1;
   }
+  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 
@@ -56,9 +66,10 @@ std::optional<std::string> readFileOrReport(const std::string& path, std::string
 std::vector<std::string> trimmedLines(std::string_view bytes) {
   const std::string text = fromCrLf(bytes);
   std::vector<std::string> lines;
-  for (std::string_view piece : splitLines(text)) {
-    std::string line(piece);
-    if (!trimSpaces(line).empty()) lines.push_back(std::move(line));
+  for (std::string_view line : splitLines(text)) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos) continue;
+    lines.emplace_back(line.substr(first, line.find_last_not_of(' ') + 1 - first));
   }
   return lines;
 }
@@ -74,9 +85,10 @@ std::vector<std::string> splitItems(const std::vector<std::string>& lines,
   std::vector<std::string> items;
   std::string pending;
   for (const std::string& line : lines) {
-    const size_t lastAt = std::string_view(line).rfind(separator);
+    // The last occurrence starts after the first byte exactly when any occurrence does.
+    const bool endsItem = findText(line, separator, 1) != std::string::npos;
     pending += line;
-    if (lastAt != std::string_view::npos && lastAt > 0) {
+    if (endsItem) {
       items.push_back(std::move(pending));
       pending.clear();
     }

@@ -115,7 +115,8 @@ TEST(RegexLastMatchingElement, ReturnsTheWholeLastElementThatMatches) {
 }
 
 // The pattern tries each place a range can end once; it must find what the plain form finds,
-// however the digits, separators and years before "EPS" are cut.
+// however the digits, separators and years before "EPS" are cut, and so must the search that
+// begins shortly before the first 年.
 TEST(EpsSentencePattern, FindsWhatThePlainFormFinds) {
   std::vector<std::string> texts;
   for (const std::string& item : generateNoteItems(2000, 7)) {
@@ -123,7 +124,8 @@ TEST(EpsSentencePattern, FindsWhatThePlainFormFinds) {
   }
   const std::string_view pieces[] = {"2017", "2019", "17",  "1",     "123456", "-",   "年",
                                      "EPS",  "为",   "0.5", "1.03",  "/",      "\t",  "x",
-                                     "12",   "201",  "、",  "年EPS", "201920", "年年"};
+                                     "12",   "201",  "、",  "年EPS", "201920", "年年",
+                                     "公司业绩"};
   std::mt19937 random(2019);
   for (int round = 0; round < 20000; ++round) {
     std::string text;
@@ -133,7 +135,10 @@ TEST(EpsSentencePattern, FindsWhatThePlainFormFinds) {
     texts.push_back(text);
   }
   for (const std::string& text : texts) {
-    ASSERT_EQ(regexMatchAll(text, kEpsSentencePattern), regexMatchAll(text, kPlainSentencePattern))
+    const std::vector<std::string> plain = regexMatchAll(text, kPlainSentencePattern);
+    ASSERT_EQ(regexMatchAll(text, kEpsSentencePattern), plain) << gbkToUtf8(text);
+    const std::vector<std::string_view> sentences = epsSentences(text);
+    ASSERT_EQ(std::vector<std::string>(sentences.begin(), sentences.end()), plain)
         << gbkToUtf8(text);
   }
 }

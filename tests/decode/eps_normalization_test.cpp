@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/note_generator.h"
+#include "support/plain_rewrite.h"
 #include "support/program_run.h"
 #include "support/written_patterns.h"
 #include "text/pattern.h"
@@ -152,42 +153,65 @@ std::vector<std::string> generatedTexts() {
   return texts;
 }
 
-void applyRow(const RewriteRow& row, std::string& text) {
-  if (row.kind == RewriteKind::kPlain) {
-    replaceAll(text, row.find, row.replace);
-  } else {
-    text = regexReplace(text, row.find, row.replace);
+// Texts of the pieces the rows look for, in any order and number: figures, years, the
+// words and marks around them, so that needed pieces come out of order, apart or cut.
+std::vector<std::string> textsOfPieces() {
+  const std::string_view pieces[] = {"2017", "19", "0.5", "1,2", "12", "年", "年至", "年业绩",
+                                     "EPS", "eps", "ESP", "元", "元。", "。", "元、", "元和",
+                                     "人民币", "调", "上调至", "每股收益", "亿", "万", "、",
+                                     "和", "/", ",", ".", "-", "~", "(", ")", "x", "\t"};
+  std::mt19937 random(936);
+  std::vector<std::string> texts;
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    for (int n = static_cast<int>(random() % 20); n > 0; --n) {
+      text += pieces[random() % std::size(pieces)];
+    }
+    texts.push_back(text);
   }
+  return texts;
 }
 
 // The table read plainly: every row searches the whole text, none is passed over.
 TEST(NormalizeEpsText, GivesWhatRunningEveryRowGives) {
-  for (const std::string& text : generatedTexts()) {
-    std::string plain = text;
-    for (const RewriteRow& row : epsRewriteRows()) applyRow(row, plain);
-    ASSERT_EQ(normalizeEpsText(text), plain) << gbkToUtf8(text);
+  std::vector<std::string> texts = generatedTexts();
+  for (std::string& text : textsOfPieces()) texts.push_back(std::move(text));
+  for (const std::string& text : texts) {
+    ASSERT_EQ(normalizeEpsText(text), rewriteEveryRowInFull(text)) << gbkToUtf8(text);
   }
 }
 
-// A row is passed over when the text lacks its needed pieces; every match must hold them.
+// A row is passed over when the text lacks its needed pieces, and searched from where its
+// first needed piece first occurs, less its lead: every text that the row would change holds
+// them, and so does the first match in it, and a search from there changes the text as a
+// search from the start does; each row with needed pieces is seen to change a text.
 TEST(NormalizeEpsText, EveryMatchHoldsWhatItsRowNeeds) {
-  std::vector<int> matchesSeen(epsRewriteRows().size(), 0);
-  for (std::string text : generatedTexts()) {
+  std::vector<int> changesSeen(epsRewriteRows().size(), 0);
+  std::vector<std::string> texts = generatedTexts();
+  for (std::string& text : textsOfPieces()) texts.push_back(std::move(text));
+  for (std::string text : texts) {
     for (size_t at = 0; at < epsRewriteRows().size(); ++at) {
       const RewriteRow& row = epsRewriteRows()[at];
-      if (row.kind == RewriteKind::kPattern && !row.needs[0].empty()) {
-        const std::string match = regexFirstMatch(text, row.find);
-        if (!match.empty()) {
-          ++matchesSeen[at];
-          EXPECT_TRUE(mayMatch(row, match)) << "row " << at + 1 << ": " << gbkToUtf8(match);
-        }
+      const std::string before = text;
+      applyRowInFull(row, text);
+      if (row.needs[0].empty()) continue;
+      if (text != before) {
+        ++changesSeen[at];
+        const size_t from = earliestMatch(row, before);
+        ASSERT_NE(from, std::string_view::npos) << "row " << at + 1 << ": " << gbkToUtf8(before);
+        std::string searchedFromThere = before;
+        regexReplaceInPlace(searchedFromThere, row.find, row.replace, from);
+        EXPECT_EQ(searchedFromThere, text) << "row " << at + 1 << ": " << gbkToUtf8(before);
       }
-      applyRow(row, text);
+      const std::string match = regexFirstMatch(before, row.find);
+      if (!match.empty()) {
+        EXPECT_TRUE(mayMatch(row, match)) << "row " << at + 1 << ": " << gbkToUtf8(match);
+      }
     }
   }
-  for (size_t at = 0; at < matchesSeen.size(); ++at) {
+  for (size_t at = 0; at < changesSeen.size(); ++at) {
     if (!epsRewriteRows()[at].needs[0].empty()) {
-      EXPECT_GT(matchesSeen[at], 0) << "row " << at + 1 << " never matched";
+      EXPECT_GT(changesSeen[at], 0) << "row " << at + 1 << " never changed a text";
     }
   }
 }

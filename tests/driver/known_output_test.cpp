@@ -1,7 +1,8 @@
 // The built program against a loopback server over the bundled example and over generated
 // pages, its whole output compared with the known output in tests/driver/golden (GBK, LF line
-// ends, the server's address written as HOST and the run's folder as FOLDER). The Windows program
-// must give the same bytes with CR LF line ends, and store the same page files.
+// ends, the server's address written as HOST and the run's folder as FOLDER), with standard
+// output into a pipe and into a file, at the default number of jobs and at one. The Windows
+// program must give the same bytes with CR LF line ends, and store the same page files.
 // With EPSHARVEST_WRITE_GOLDEN=1 in its environment, the Linux test writes what the program
 // printed into the known-output files instead, for a change that is meant to alter them; the
 // change of every line is then to be read in the diff.
@@ -61,35 +62,57 @@ bool writingGolden() {
   return value && std::string_view(value) == "1" && programLineEnds("\n") == "\n";
 }
 
+struct Way {
+  std::string name;
+  OutputTo outputTo;
+  std::string jobs;  // empty: the default
+};
+
+// Each way of running gives the same bytes.
+const Way kWays[] = {
+    {"into a pipe", OutputTo::kPipe, ""},
+    {"into a file", OutputTo::kFile, ""},
+    {"into a pipe, one job", OutputTo::kPipe, "1"},
+    {"into a file, one job", OutputTo::kFile, "1"},
+};
+
+void expectKnownOutput(const Case& c, const Way& way) {
+  TemporaryFolder folder;
+  writeBytes(folder.file("codes.txt"), c.codeList);
+  LoopbackServer server([&c](const std::string& head) { return servePage(c.pages, head); });
+
+  const ProgramRun done = runProgram(folder.path(),
+                                     {{"EPSHARVEST_CODES", folder.file("codes.txt")},
+                                      {"EPSHARVEST_PAGES", folder.file("stk")},
+                                      {"EPSHARVEST_HOST", server.host()},
+                                      {"EPSHARVEST_JOBS", way.jobs},
+                                      {"no_proxy", "127.0.0.1"}},
+                                     way.outputTo);
+
+  const std::string goldenPath = kSourceFolder + "/tests/driver/golden/" + c.goldenFile;
+  if (writingGolden() && &way == &kWays[0]) {
+    std::string printed = done.output;
+    replaceAll(printed, server.host(), "HOST");
+    replaceAll(printed, folder.path(), "FOLDER");
+    writeBytes(goldenPath, printed);
+  }
+  std::string want = readBytes(goldenPath);
+  replaceAll(want, "HOST", server.host());
+  replaceAll(want, "FOLDER", folder.path());
+  EXPECT_EQ(done.exitStatus, 0);
+  EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
+                                                << gbkToUtf8(done.output) << "\nwant:\n"
+                                                << gbkToUtf8(want);
+  for (const auto& [code, stored] : c.pages) {
+    EXPECT_EQ(readBytes(folder.file("stk" + code + ".txt")), stored) << code;
+  }
+}
+
 TEST(KnownOutput, TheExampleAndGeneratedPagesGiveTheKnownOutputAndPageFiles) {
   for (const Case& c : {bundledExample(), generatedPages()}) {
-    SCOPED_TRACE(c.name);
-    TemporaryFolder folder;
-    writeBytes(folder.file("codes.txt"), c.codeList);
-    LoopbackServer server([&c](const std::string& head) { return servePage(c.pages, head); });
-
-    const ProgramRun done =
-        runProgram(folder.path(), {{"EPSHARVEST_CODES", folder.file("codes.txt")},
-                                   {"EPSHARVEST_PAGES", folder.file("stk")},
-                                   {"EPSHARVEST_HOST", server.host()},
-                                   {"no_proxy", "127.0.0.1"}});
-
-    const std::string goldenPath = kSourceFolder + "/tests/driver/golden/" + c.goldenFile;
-    if (writingGolden()) {
-      std::string printed = done.output;
-      replaceAll(printed, server.host(), "HOST");
-      replaceAll(printed, folder.path(), "FOLDER");
-      writeBytes(goldenPath, printed);
-    }
-    std::string want = readBytes(goldenPath);
-    replaceAll(want, "HOST", server.host());
-    replaceAll(want, "FOLDER", folder.path());
-    EXPECT_EQ(done.exitStatus, 0);
-    EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
-                                                  << gbkToUtf8(done.output) << "\nwant:\n"
-                                                  << gbkToUtf8(want);
-    for (const auto& [code, stored] : c.pages) {
-      EXPECT_EQ(readBytes(folder.file("stk" + code + ".txt")), stored) << code;
+    for (const Way& way : kWays) {
+      SCOPED_TRACE(c.name + ", " + way.name);
+      expectKnownOutput(c, way);
     }
   }
 }

@@ -1,7 +1,9 @@
 // Any bytes as a text for the patterns. The two patterns that run in a form other than the
 // one they were written in take the same matches, and make the same rewrite, as the written
-// form; and every pattern of the program, alone and within the whole decoding, gives the same
-// results through the interpreter as through the JIT code. Where a limit ended a search early on
+// form, also where the search begins after the start; the rewrite, which passes over a row when the text lacks what the row needs, gives
+// what every row run over the whole text gives; and every pattern of the program, alone and
+// within the whole decoding, gives the same results through the interpreter as through the
+// JIT code. Where a limit ended a search early on
 // either side, the two may stop at different places, and that comparison is left out.
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "decode/source_extraction.h"
 #include "decode/year_extraction.h"
 #include "fuzz/fuzz_support.h"
+#include "support/plain_rewrite.h"
 #include "support/written_patterns.h"
 #include "text/pattern.h"
 
@@ -39,6 +42,10 @@ std::vector<std::string_view> programPatterns() {
     patterns.push_back(pattern);
   }
   return patterns;
+}
+
+std::string showViews(const std::vector<std::string_view>& views) {
+  return showList(std::vector<std::string>(views.begin(), views.end()));
 }
 
 struct Results {
@@ -87,6 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   compare("the EPS sentence pattern and its written form", text, "as run",
           matchesOf(text, kEpsSentencePattern, Engine::kJit), "as written",
           matchesOf(text, kPlainSentencePattern, Engine::kJit));
+
+  compare("the EPS sentences and the written form", text, "as run",
+          onEngine(Engine::kJit, [&] { return showViews(epsSentences(text)); }), "as written",
+          onEngine(Engine::kJit,
+                   [&] { return showList(regexMatchAll(text, kPlainSentencePattern)); }));
+  compare("the rewrite and every row run in full", text, "as run",
+          onEngine(Engine::kJit, [&] { return normalizeEpsText(text); }), "every row",
+          onEngine(Engine::kJit, [&] { return rewriteEveryRowInFull(text); }));
 
   for (std::string_view pattern : patterns) {
     compare(pattern, text, "JIT", matchesOf(text, pattern, Engine::kJit), "interpreter",

@@ -37,8 +37,8 @@ class ForcedEndWatch {
   bool check() {
     if (!watching()) return false;
     const long now = monotonicMillis();
-    if (!since_ && end_->when()) since_ = now;
-    if (!since_ || now - *since_ < end_->afterMillis) return false;
+    if (since_ < 0 && end_->when()) since_ = now;
+    if (since_ < 0 || now - since_ < end_->afterMillis) return false;
     done_ = true;
     siginfo_t info{};
     // Still running: not yet ended (and left for wait4 to collect if it has).
@@ -52,7 +52,7 @@ class ForcedEndWatch {
  private:
   const std::optional<ForcedEnd>& end_;
   const pid_t pid_;
-  std::optional<long> since_;
+  long since_ = -1;  // when `when` first held; -1 until then
   bool done_ = false;
 };
 
@@ -111,10 +111,11 @@ ProgramRun runProgram(const std::string& workingFolder,
   int errPipe[2] = {-1, -1};
   int terminal[2] = {-1, -1};
   int in[2] = {-1, -1};  // a silent input: in[1] stays open here until the program has ended
+  int outputFile = -1;   // read back through a descriptor of its own once the program has ended
   ProgramRun run;
   auto closeAll = [&] {
-    for (int fd :
-         {out[0], out[1], errPipe[0], errPipe[1], terminal[0], terminal[1], in[0], in[1]}) {
+    for (int fd : {out[0], out[1], errPipe[0], errPipe[1], terminal[0], terminal[1], in[0], in[1],
+                   outputFile}) {
       if (fd >= 0) close(fd);
     }
   };
@@ -132,7 +133,19 @@ ProgramRun runProgram(const std::string& workingFolder,
       return run;
     }
   }
-  if ((!start.outputOnTerminal && pipe(out) != 0) ||
+  const bool outputToFile = start.outputToFile && !start.outputOnTerminal;
+  if (outputToFile) {
+    std::string path = (std::filesystem::temp_directory_path() / "epsharvest-out-XXXXXX").string();
+    outputFile = mkstemp(path.data());
+    if (outputFile < 0) return run;
+    unlink(path.c_str());
+    out[1] = dup(outputFile);
+    if (out[1] < 0) {
+      closeAll();
+      return run;
+    }
+  }
+  if ((!start.outputOnTerminal && !outputToFile && pipe(out) != 0) ||
       (!start.errorsOnTerminal && pipe(errPipe) != 0) ||
       (start.silentInput && !start.inputOnTerminal && pipe2(in, O_CLOEXEC) != 0)) {
     closeAll();
@@ -149,7 +162,8 @@ ProgramRun runProgram(const std::string& workingFolder,
     dup2(start.inputOnTerminal ? terminal[1] : nullFd, STDIN_FILENO);
     dup2(start.outputOnTerminal ? terminal[1] : out[1], STDOUT_FILENO);
     dup2(start.errorsOnTerminal ? terminal[1] : errPipe[1], STDERR_FILENO);
-    for (int fd : {nullFd, out[0], out[1], errPipe[0], errPipe[1], terminal[0], terminal[1]}) {
+    for (int fd : {nullFd, out[0], out[1], errPipe[0], errPipe[1], terminal[0], terminal[1],
+                   outputFile}) {
       if (fd > STDERR_FILENO) close(fd);
     }
     if (in[1] > STDERR_FILENO) close(in[1]);
@@ -179,6 +193,15 @@ ProgramRun runProgram(const std::string& workingFolder,
   if (in[1] >= 0) close(in[1]);
   run.peakResidentKilobytes = usage.ru_maxrss;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (outputFile >= 0) {
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = pread(outputFile, buffer, sizeof buffer, static_cast<off_t>(run.output.size()))) >
+           0) {
+      run.output.append(buffer, static_cast<size_t>(n));
+    }
+    close(outputFile);
+  }
   return run;
 }
 

@@ -63,6 +63,19 @@ void drain(HANDLE pipe, std::string* into) {
   while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) into->append(buffer, n);
 }
 
+// A file's bytes from its start, whatever its file pointer.
+void readWhole(HANDLE file, std::string* into) {
+  char buffer[65536];
+  DWORD n = 0;
+  OVERLAPPED at{};
+  while (ReadFile(file, buffer, sizeof buffer, &n, &at) && n > 0) {
+    into->append(buffer, n);
+    const ULONGLONG next = into->size();
+    at.Offset = static_cast<DWORD>(next);
+    at.OffsetHigh = static_cast<DWORD>(next >> 32);
+  }
+}
+
 void closeAll(std::initializer_list<HANDLE> handles) {
   for (HANDLE handle : handles) {
     if (handle && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
@@ -104,12 +117,25 @@ ProgramRun runProgram(const std::string& workingFolder,
   }
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
-  if (!CreatePipe(&outRead, &outWrite, &inherited, 0)) return run;
+  HANDLE outputFile = nullptr;
+  if (start.outputToFile) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    wchar_t name[MAX_PATH + 1] = {};
+    if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"eps", 0, name)) return run;
+    outputFile = CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                             nullptr);
+    if (outputFile == INVALID_HANDLE_VALUE) return run;
+    outWrite = outputFile;
+  } else if (!CreatePipe(&outRead, &outWrite, &inherited, 0)) {
+    return run;
+  }
   if (!CreatePipe(&errRead, &errWrite, &inherited, 0)) {
     closeAll({outRead, outWrite});
     return run;
   }
-  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  if (outRead) SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
   // silentInput stays open and silent here until the program has ended.
   HANDLE input = nullptr, silentInput = nullptr;
@@ -136,17 +162,22 @@ ProgramRun runProgram(const std::string& workingFolder,
   const bool started =
       CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                      CREATE_UNICODE_ENVIRONMENT, block.data(), folder.c_str(), &startup, &process);
-  closeAll({outWrite, errWrite, input});
+  closeAll({outputFile ? nullptr : outWrite, errWrite, input});
   if (!started) {
-    closeAll({outRead, errRead, silentInput});
+    closeAll({outRead, errRead, silentInput, outputFile});
     return run;
   }
   std::thread errors(drain, errRead, &run.errors);
-  std::thread output(drain, outRead, &run.output);
+  std::thread output;
+  if (outRead) output = std::thread(drain, outRead, &run.output);
   run.endedByForce = waitForEnd(process.hProcess, start.forcedEnd);
-  output.join();
+  if (output.joinable()) output.join();
   errors.join();
   closeAll({outRead, errRead, silentInput});
+  if (outputFile) {
+    readWhole(outputFile, &run.output);
+    closeAll({outputFile});
+  }
 
   DWORD exitCode = 0;
   if (GetExitCodeProcess(process.hProcess, &exitCode)) run.exitStatus = static_cast<int>(exitCode);

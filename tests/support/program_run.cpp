@@ -32,5 +32,6 @@ ProgramRun runProgram(const std::string& workingFolder,
                       const std::map<std::string, std::string>& environment, OutputTo outputTo) {
   ProgramStart start;
   start.outputOnTerminal = outputTo == OutputTo::kTerminal;
+  start.outputToFile = outputTo == OutputTo::kFile;
   return runProgram(workingFolder, environment, start);
 }

@@ -1,6 +1,6 @@
 // Runs the built epsharvest program the way a user would, for end-to-end tests: in a given
 // working folder, with standard input empty (/dev/null, NUL on Windows), silent or a terminal
-// and the given environment settings, its standard output going into a pipe or to a
+// and the given environment settings, its standard output going into a pipe, a file or to a
 // terminal, and if need be ends it by force.
 // The Windows test program runs epsharvest.exe from its own folder. Paths, and the values of
 // the environment, are in the program's own form of paths (text/path_text.h).
@@ -21,10 +21,11 @@ struct ProgramRun {
   bool endedByForce = false;       // the ForcedEnd ended it while it was running
 };
 
-// Where the program's standard output goes. kTerminal is a pseudo-terminal that passes the
-// bytes through untouched (no LF to CR LF), so the output reads as the program wrote it;
-// there is none for the Windows program (see hasPseudoTerminals).
-enum class OutputTo { kPipe, kTerminal };
+// Where the program's standard output goes. kFile is a new file, read back once the program
+// has ended. kTerminal is a pseudo-terminal that passes the bytes through untouched (no LF
+// to CR LF), so the output reads as the program wrote it; there is none for the Windows
+// program (see hasPseudoTerminals).
+enum class OutputTo { kPipe, kFile, kTerminal };
 
 // False where the program under test cannot be run with OutputTo::kTerminal: on Windows,
 // where a console window is not a stream of bytes that a test could read back.
@@ -59,6 +60,8 @@ struct ProgramStart {
   // like a console that no one types into: a key wait then waits for ever.
   bool silentInput = false;
   std::optional<ForcedEnd> forcedEnd = std::nullopt;
+  // Output not on the terminal goes into a new file instead of a pipe, read back at the end.
+  bool outputToFile = false;
 };
 
 ProgramRun runProgram(const std::string& workingFolder,

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/saved_bytes.h"
@@ -11,14 +12,17 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct Piece {
   std::string bytes;
   bool endsLine;  // written with consoleLine, else with consoleWrite
 };
 
 // Writes the pieces to a console of the given kind and gives what reached standard output.
-std::string written(ConsoleKind kind, const std::vector<Piece>& pieces) {
-  startConsole(kind);
+std::string written(ConsoleKind kind, const std::vector<Piece>& pieces,
+                    ConsoleFlush flush = ConsoleFlush::kEachLine) {
+  startConsole(kind, flush);
   testing::internal::CaptureStdout();
   for (const Piece& piece : pieces) {
     if (piece.endsLine) {
@@ -28,9 +32,25 @@ std::string written(ConsoleKind kind, const std::vector<Piece>& pieces) {
       consoleFlush();
     }
   }
+  consoleFlush();
   std::string out = testing::internal::GetCapturedStdout();
   startConsole(ConsoleKind::kBytes);
   return out;
+}
+
+// What reached standard output while the lines were written, and then after a flush.
+std::pair<std::string, std::string> beforeAndAfterFlush(ConsoleFlush flush) {
+  startConsole(ConsoleKind::kBytes, flush);
+  testing::internal::CaptureStdout();
+  consoleLine("600000,2017-09-30");
+  consoleLine("stk600000.txt");
+  consoleLine("");
+  std::string before = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  consoleFlush();
+  std::string after = testing::internal::GetCapturedStdout();
+  startConsole(ConsoleKind::kBytes);
+  return {before, after};
 }
 
 // A Unicode terminal shows the same characters however the text was cut into writes; a
@@ -63,11 +83,34 @@ TEST(Console, ShowsWholeCharactersOnATerminalAndBytesElsewhere) {
     std::string bytes;
     for (const Piece& piece : c.pieces) bytes += piece.bytes + (piece.endsLine ? "\n" : "");
     EXPECT_EQ(written(ConsoleKind::kBytes, c.pieces), bytes);
+    EXPECT_EQ(written(ConsoleKind::kBytes, c.pieces, ConsoleFlush::kWhenAsked), bytes);
     // A Windows console window is written with WriteConsoleW, past the captured stream.
 #ifndef _WIN32
     EXPECT_EQ(written(ConsoleKind::kUnicode, c.pieces), utf8(c.wantOnTerminal));
 #endif
   }
+}
+
+// A terminal shows each line as it ends; a file or a pipe gets the text when it is asked for,
+// in the order written.
+TEST(Console, HoldsTheTextForAFileUntilAFlushAndShowsATerminalEachLine) {
+  const std::string lines = "600000,2017-09-30\nstk600000.txt\n\n";
+  EXPECT_EQ(beforeAndAfterFlush(ConsoleFlush::kEachLine), std::make_pair(lines, ""s));
+  EXPECT_EQ(beforeAndAfterFlush(ConsoleFlush::kWhenAsked), std::make_pair(""s, lines));
+}
+
+// The accepted lines of a long run go out on their own, in their place among the others.
+TEST(Console, KeepsTheOrderOfALongTextForAFile) {
+  const std::string longText(100'000, 'x');
+  startConsole(ConsoleKind::kBytes, ConsoleFlush::kWhenAsked);
+  testing::internal::CaptureStdout();
+  consoleWrite("600000,");
+  consoleLine(longText);
+  consoleLine("stk600000.txt");
+  consoleFlush();
+  const std::string out = testing::internal::GetCapturedStdout();
+  startConsole(ConsoleKind::kBytes);
+  EXPECT_EQ(out, "600000," + longText + "\nstk600000.txt\n");
 }
 
 // Standard output keeps its bytes whatever the echo; standard error shows the prompt only when
@@ -88,7 +131,7 @@ TEST(Console, APromptShowsOnStandardErrorTooWhenEchoed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    startConsole(ConsoleKind::kBytes, c.echo);
+    startConsole(ConsoleKind::kBytes, ConsoleFlush::kEachLine, c.echo);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     consolePrompt(prompt);

@@ -118,6 +118,29 @@ TEST(TrimSpaces, TrimsSpaceBytesAtBothEndsInPlace) {
   }
 }
 
+// Against the standard library's search, over texts of a few bytes in every order (so that
+// pieces occur often, overlap and sit at both ends) and of every length around the 16 places
+// tested at once, from every position.
+TEST(FindText, FindsWhatTheStandardSearchFinds) {
+  std::mt19937 random(20171030);
+  const std::string bytes = "ab\xC4\xEA";
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    for (int n = static_cast<int>(random() % 80); n > 0; --n) text += bytes[random() % 4];
+    std::string piece;
+    for (int n = static_cast<int>(random() % 5); n > 0; --n) piece += bytes[random() % 4];
+    if (round % 4 == 0 && !text.empty()) {
+      const size_t at = random() % text.size();
+      piece = text.substr(at, random() % 20);
+    }
+    for (size_t from = 0; from <= text.size() + 1; ++from) {
+      ASSERT_EQ(findText(text, piece, from), std::string_view(text).find(piece, from))
+          << testing::PrintToString(text) << " " << testing::PrintToString(piece) << " " << from;
+    }
+  }
+  EXPECT_EQ(findText("预计2017年EPS为0.5元", "年EPS"), 8u);
+}
+
 TEST(TrimBlanks, TrimsSpacesAndTabsAtBothEnds) {
   struct Case {
     std::string text;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,18 @@ TEST(LineEnds, TranslateOnlyCrLfAndLf) {
   EXPECT_EQ(fromCrLf("a\r\nb\r\r\nc\rd\n\r"), "a\nb\r\nc\rd\n\r");
   EXPECT_EQ(toCrLf("a\nb\r\n\n"), "a\r\nb\r\r\n\r\n");
   EXPECT_EQ(toCrLf(""), "");
+  EXPECT_EQ(fromCrLf(""), "");
+  // Against a byte-by-byte reading, over texts of CRs, LFs and other bytes in every order.
+  std::mt19937 random(936);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int n = static_cast<int>(random() % 12); n > 0; --n) text += "\r\nx"[random() % 3];
+    std::string want;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) want += text[i];
+    }
+    ASSERT_EQ(fromCrLf(text), want) << testing::PrintToString(text);
+  }
 }
 
 TEST(WriteFileReplacing, ReplacesTheWholeFileOrLeavesItAlone) {
