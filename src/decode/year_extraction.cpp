@@ -29,9 +29,8 @@ std::string fullYear(std::string_view number) {
 
 int firstYearBelow(const std::string& noteDate) {
   const std::string_view head = std::string_view(noteDate).substr(0, kNoteYearDigits);
-  const bool isYear = head.size() == kNoteYearDigits &&
-                      head.find_first_not_of("0123456789") == std::string_view::npos;
-  return isYear ? toInt(std::string(head)) + kYearsAheadOfNote : kFirstYearBelowWithoutNoteYear;
+  const bool isYear = head.size() == kNoteYearDigits && allAsciiDigits(head);
+  return isYear ? toInt(head) + kYearsAheadOfNote : kFirstYearBelowWithoutNoteYear;
 }
 
 }  // namespace

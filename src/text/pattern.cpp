@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "text/string_helpers.h"
+
 namespace {
 
 // Bounds on one search. The match limit is counted afresh at each start position, so it
@@ -242,17 +244,15 @@ std::string_view groupText(std::string_view text, const PCRE2_SIZE* ovector, uin
   return text.substr(start, end - start);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 void expandTemplate(std::string_view text, const PCRE2_SIZE* ovector, uint32_t captureCount,
                     std::string_view replacement, std::string& out) {
   for (size_t i = 0; i < replacement.size(); ++i) {
-    if (replacement[i] != '$' || i + 1 >= replacement.size() || !isDigit(replacement[i + 1])) {
+    if (replacement[i] != '$' || i + 1 >= replacement.size() || !isAsciiDigit(replacement[i + 1])) {
       out.push_back(replacement[i]);
       continue;
     }
     uint64_t group = 0;
-    while (i + 1 < replacement.size() && isDigit(replacement[i + 1])) {
+    while (i + 1 < replacement.size() && isAsciiDigit(replacement[i + 1])) {
       if (group <= captureCount) group = group * 10 + (replacement[i + 1] - '0');
       ++i;
     }
@@ -305,18 +305,21 @@ bool replaceMatches(std::string_view text, std::string_view pattern, std::string
                     std::string& out, size_t from = 0) {
   bool matched = false;
   size_t copiedUpTo = 0;
-  forEachMatch(text, pattern, [&](const PCRE2_SIZE* ovector, uint32_t captureCount) {
-    if (ovector[0] < copiedUpTo || ovector[1] < ovector[0]) return false;
-    if (!matched) {
-      out.clear();
-      out.reserve(text.size() + replacement.size());
-      matched = true;
-    }
-    out.append(text.substr(copiedUpTo, ovector[0] - copiedUpTo));
-    expandTemplate(text, ovector, captureCount, replacement, out);
-    copiedUpTo = ovector[1];
-    return true;
-  }, from);
+  forEachMatch(
+      text, pattern,
+      [&](const PCRE2_SIZE* ovector, uint32_t captureCount) {
+        if (ovector[0] < copiedUpTo || ovector[1] < ovector[0]) return false;
+        if (!matched) {
+          out.clear();
+          out.reserve(text.size() + replacement.size());
+          matched = true;
+        }
+        out.append(text.substr(copiedUpTo, ovector[0] - copiedUpTo));
+        expandTemplate(text, ovector, captureCount, replacement, out);
+        copiedUpTo = ovector[1];
+        return true;
+      },
+      from);
   if (matched) out.append(text.substr(copiedUpTo));
   return matched;
 }
