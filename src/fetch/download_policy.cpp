@@ -1,6 +1,5 @@
 #include "fetch/download_policy.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <limits>

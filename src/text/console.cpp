@@ -1,6 +1,7 @@
 #include "text/console.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "text/console_output.h"
@@ -20,6 +21,7 @@ struct Console {
   ConsoleFlush flush = ConsoleFlush::kEachLine;
   ConsolePieces pieces;
   std::string block;  // bytes written since the last flush, while they wait to be asked for
+  std::optional<ConsoleKind> promptEcho;  // how standard error shows a prompt, if it does
 
   Console() = default;
   Console(const Console&) = delete;
@@ -35,7 +37,6 @@ struct Console {
     putBlock(block);
     block.clear();
   }
-  std::optional<ConsoleKind> promptEcho;
 };
 
 Console& console() {
