@@ -15,12 +15,6 @@ bool hasUtf8Locale() { return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
 
 }  // namespace
 
-void putBytes(std::string_view bytes, StandardStream to) {
-  if (!bytes.empty()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), to == StandardStream::kOutput ? stdout : stderr);
-  }
-}
-
 void putBlock(std::string_view bytes) {
   std::fflush(stdout);
   while (!bytes.empty()) {

@@ -20,13 +20,6 @@ bool isConsole(HANDLE handle) {
 
 }  // namespace
 
-// Standard output is in text mode: redirected, each "\n" reaches the file or pipe as CR LF.
-void putBytes(std::string_view bytes, StandardStream to) {
-  if (!bytes.empty()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), to == StandardStream::kOutput ? stdout : stderr);
-  }
-}
-
 // The C runtime's own write keeps the text mode, and so the CR LF line ends.
 void putBlock(std::string_view bytes) {
   std::fflush(stdout);

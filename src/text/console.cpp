@@ -72,6 +72,14 @@ void echoPrompt(std::string_view bytes) {
 
 }  // namespace
 
+// Through the C runtime's stream on both platforms; on Windows standard output is in text
+// mode, so that redirected, each "\n" reaches the file or pipe as CR LF.
+void putBytes(std::string_view bytes, StandardStream to) {
+  if (!bytes.empty()) {
+    std::fwrite(bytes.data(), 1, bytes.size(), to == StandardStream::kOutput ? stdout : stderr);
+  }
+}
+
 void startConsole(ConsoleKind kind, ConsoleFlush flush, std::optional<ConsoleKind> promptEcho) {
   Console& out = console();
   out.sendBlock();

@@ -1,5 +1,6 @@
-// The platform's ways of putting console text on standard output, under the console
-// functions of console.h.
+// The ways of putting console text on standard output, under the console functions of
+// console.h: putBytes is the same on both platforms (console.cpp), the others are each
+// platform's own.
 #pragma once
 
 #include <string_view>
