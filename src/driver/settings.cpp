@@ -25,7 +25,7 @@ constexpr int kMaxJobs = 64;
 constexpr int kDefaultWindowDays = 180;
 constexpr int kMaxWindowDays = 3650;
 constexpr std::string_view kGbkEncoding = "gbk";
-// EPSHARVEST_PAUSE values that switch the key waits off, compared in small letters.
+// EPSHARVEST_PAUSE values that switch the key waits off, in either case of their letters.
 constexpr std::array<std::string_view, 4> kNoPauseValues = {"no", "off", "false", "0"};
 constexpr std::string_view kHttpScheme = "http://";
 
@@ -155,10 +155,9 @@ SettingsFileLines settingsFileLines(const SettingsSources& sources, Settings* se
 }
 
 KeyWait keyWaitFrom(std::string_view value) {
-  std::string lower(value);
-  std::transform(lower.begin(), lower.end(), lower.begin(), lowerAscii);
   const bool off =
-      std::find(kNoPauseValues.begin(), kNoPauseValues.end(), lower) != kNoPauseValues.end();
+      std::any_of(kNoPauseValues.begin(), kNoPauseValues.end(),
+                  [value](std::string_view no) { return equalsIgnoringAsciiCase(value, no); });
   return off ? KeyWait::kSkip : KeyWait::kWait;
 }
 
