@@ -39,9 +39,6 @@ class Database {
   // Runs SQL text of one or more statements that take no values.
   bool execute(const char* sql, std::string* err);
 
-  // SQLite's message about the last call that failed.
-  std::string lastError() const;
-
   sqlite3* handle() const { return db_; }
 
  private:
