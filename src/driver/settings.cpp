@@ -22,7 +22,6 @@ constexpr const char* kDefaultPageFilePrefix = "c:/stk";
 constexpr const char* kDefaultHost = EPSHARVEST_DEFAULT_HOST;
 constexpr int kDefaultJobs = 4;
 constexpr int kMaxJobs = 64;
-constexpr int kDefaultWindowDays = 180;
 constexpr int kMaxWindowDays = 3650;
 constexpr std::string_view kGbkEncoding = "gbk";
 // EPSHARVEST_PAUSE values that switch the key waits off, in either case of their letters.
