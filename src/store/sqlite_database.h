@@ -3,9 +3,11 @@
 // put into SQL text; a failure comes back as SQLite's own message.
 //   Database db;
 //   Statement count;
-//   if (db.open(path, OpenFor::kReading, &err) && count.prepare(db, "SELECT count(*) FROM notes",
-//   &err) &&
-//       count.step(&err) == Step::kRow) { rows = count.integer(0); }
+//   if (db.open(path, OpenFor::kReading, &err) &&
+//       count.prepare(db, "SELECT count(*) FROM notes", &err) &&
+//       count.step(&err) == Step::kRow) {
+//     rows = count.integer(0);
+//   }
 #pragma once
 
 #include <cstdint>
