@@ -22,10 +22,9 @@ constexpr const char* kDefaultPageFilePrefix = "c:/stk";
 constexpr const char* kDefaultHost = EPSHARVEST_DEFAULT_HOST;
 constexpr int kDefaultJobs = 4;
 constexpr int kMaxJobs = 64;
-constexpr int kDefaultWindowDays = 180;
 constexpr int kMaxWindowDays = 3650;
 constexpr std::string_view kGbkEncoding = "gbk";
-// EPSHARVEST_PAUSE values that switch the key waits off, compared in small letters.
+// EPSHARVEST_PAUSE values that switch the key waits off, in either case of their letters.
 constexpr std::array<std::string_view, 4> kNoPauseValues = {"no", "off", "false", "0"};
 constexpr std::string_view kHttpScheme = "http://";
 
@@ -65,6 +64,12 @@ constexpr auto kKnownNames = [] {
   return names;
 }();
 
+// A variable's value without the spaces and tabs at its ends; empty when it is not set.
+std::string_view variableValue(const EnvironmentLookup& environment, const char* name) {
+  const char* value = environment(name);
+  return value ? trimBlanks(value) : std::string_view();
+}
+
 bool isPathSetting(std::string_view name) {
   for (const SettingName& setting : kSettingNames) {
     if (setting.name == name) return setting.kind == Kind::kPath;
@@ -81,8 +86,7 @@ class SettingValues {
 
   // The value trimmed of spaces and tabs; empty when neither sets it.
   std::string operator()(const char* name) const {
-    const char* variable = environment_(name);
-    const std::string_view fromVariable = variable ? trimBlanks(variable) : std::string_view();
+    const std::string_view fromVariable = variableValue(environment_, name);
     if (!fromVariable.empty()) return std::string(fromVariable);
     const auto found = file_.values.find(std::string_view(name));
     if (found == file_.values.end()) return "";
@@ -135,8 +139,7 @@ std::string lineNotice(const SettingsLineProblem& problem, const std::string& fi
 // The lines of the settings file; settings->settingsFile names it once it has been read.
 SettingsFileLines settingsFileLines(const SettingsSources& sources, Settings* settings,
                                     std::vector<std::string>* notices) {
-  const char* variable = sources.environment(kSettingsFileVariable);
-  const std::string named(variable ? trimBlanks(variable) : std::string_view());
+  const std::string named(variableValue(sources.environment, kSettingsFileVariable));
   if (named.empty() && sources.programFolder.empty()) return {};
   const std::string path =
       named.empty() ? joinPath(sources.programFolder, kSettingsFileName) : named;
@@ -155,10 +158,9 @@ SettingsFileLines settingsFileLines(const SettingsSources& sources, Settings* se
 }
 
 KeyWait keyWaitFrom(std::string_view value) {
-  std::string lower(value);
-  std::transform(lower.begin(), lower.end(), lower.begin(), lowerAscii);
   const bool off =
-      std::find(kNoPauseValues.begin(), kNoPauseValues.end(), lower) != kNoPauseValues.end();
+      std::any_of(kNoPauseValues.begin(), kNoPauseValues.end(),
+                  [value](std::string_view no) { return equalsIgnoringAsciiCase(value, no); });
   return off ? KeyWait::kSkip : KeyWait::kWait;
 }
 

@@ -12,6 +12,7 @@
 #include "export/csv_file.h"
 #include "fetch/download_policy.h"
 #include "fetch/system_proxy.h"
+#include "store/consensus_snapshot.h"
 #include "text/pause.h"
 #include "text/text_file.h"
 
@@ -27,7 +28,8 @@ struct Settings {
   CsvEncoding exportEncoding = CsvEncoding::kUtf8WithMark;  // of both files
   std::string workbookPath;  // the records and the consensus as .xlsx; empty means none
   std::string historyPath;   // the SQLite database that keeps every run; empty means none
-  int windowDays = 180;      // how old an estimate may be and still count in the consensus
+  // How old an estimate may be and still count in the consensus.
+  int windowDays = kDefaultWindowDays;
   KeyWait keyWait = KeyWait::kWait;  // kSkip: no key wait anywhere, for a scheduled run
   // The user's own proxy, taken when no proxy variable is set; none means libcurl's variables.
   std::optional<ProxySetting> systemProxy;

@@ -11,7 +11,6 @@
 
 #include "export/decimal_figures.h"
 #include "export/field_values.h"
-#include "text/gbk_conversion.h"
 #include "text/string_helpers.h"
 
 namespace {
@@ -51,13 +50,6 @@ std::optional<int> parseYear(std::string_view text) {
   int year = 0;
   std::from_chars(text.data(), text.data() + text.size(), year);
   return year;
-}
-
-// A date, year or figure as either file reads it: without the half of a cut character at its
-// end. (Any other byte that is not ASCII keeps it from being one in both files.)
-std::string_view asFilesRead(std::string_view field) {
-  if (endsInCutCharacter(field)) field.remove_suffix(1);
-  return field;
 }
 
 struct Estimate {
@@ -110,14 +102,16 @@ std::vector<CsvRow> consensusTable(const std::vector<CodedRecord>& records, CsvE
       code = found->second;
     }
     const ReportRecord& r = coded.record;
-    const std::optional<int> year = parseYear(asFilesRead(r.year));
-    const std::string_view dateText = asFilesRead(r.date);
+    // A date, year or figure counts as either file reads it: without the half of a cut
+    // character at its end. (Any other byte that is not ASCII keeps it from being one in both.)
+    const std::optional<int> year = parseYear(withoutCutCharacter(r.year));
+    const std::string_view dateText = withoutCutCharacter(r.date);
     const std::optional<NoteDate> date = parseDate(dateText);
     if (!year || !date) continue;
     const std::string house = fileText(r.author, encoding);
     const std::array<const std::string*, 3> figures = {&r.eps1, &r.eps2, &r.eps3};
     for (size_t ahead = 0; ahead < figures.size(); ++ahead) {
-      const std::string_view eps = asFilesRead(*figures[ahead]);
+      const std::string_view eps = withoutCutCharacter(*figures[ahead]);
       if (!plainDecimal(eps)) continue;
       const EstimateKey key{code, *year + int(ahead), house};
       const Estimate estimate{eps, *date, dateText, order};

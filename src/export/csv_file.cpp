@@ -10,10 +10,14 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 }  // namespace
 
+std::string_view withoutCutCharacter(std::string_view gbk) {
+  if (endsInCutCharacter(gbk)) gbk.remove_suffix(1);
+  return gbk;
+}
+
 std::string fileText(std::string_view gbk, CsvEncoding encoding) {
   if (encoding == CsvEncoding::kUtf8WithMark) return gbkToUtf8(gbk, CutCharacter::kDrop);
-  if (endsInCutCharacter(gbk)) gbk.remove_suffix(1);
-  return std::string(gbk);
+  return std::string(withoutCutCharacter(gbk));
 }
 
 std::string csvFileStart(CsvEncoding encoding) {

@@ -11,10 +11,14 @@
 
 enum class CsvEncoding { kUtf8WithMark, kGbk };
 
-// A GBK field as the file holds it, before any quoting: a lead byte standing alone at its end
-// (the half character that a cut at a byte count leaves) dropped, then converted to the
-// encoding. In UTF-8 every other byte sequence that is not GBK becomes U+FFFD; in GBK the
-// bytes stay as they are.
+// A GBK field without a lead byte standing alone at its end, the half character that a cut
+// at a byte count leaves, which the file drops in either encoding.
+//   withoutCutCharacter("2017\xC4") == "2017"
+std::string_view withoutCutCharacter(std::string_view gbk);
+
+// A GBK field as the file holds it, before any quoting: withoutCutCharacter, then converted
+// to the encoding. In UTF-8 every other byte sequence that is not GBK becomes U+FFFD; in GBK
+// the bytes stay as they are.
 //   fileText("\xC4\xEA\xC4", CsvEncoding::kGbk) == "\xC4\xEA"
 std::string fileText(std::string_view gbk, CsvEncoding encoding);
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-// The nearest double of a plain decimal (field_values.h); one beyond the range of doubles gives an infinity,
-// one too small to tell from zero gives zero.
+// The nearest double of a plain decimal (field_values.h); one beyond the range of doubles gives
+// an infinity, one too small to tell from zero gives zero.
 double plainDecimalAsDouble(std::string_view figure);
 
 struct FigureSummary {

@@ -1,8 +1,9 @@
 #include "export/field_values.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
+
+#include "text/string_helpers.h"
 
 namespace {
 
@@ -11,15 +12,9 @@ constexpr int kLastYear = 9999;
 constexpr int kMonths = 12;
 constexpr int kLongestMonth = 31;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool allDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
-}
-
 // A digit run as a number from 1 to most, else nothing.
 std::optional<int> countUpTo(std::string_view digits, int most) {
-  if (!allDigits(digits)) return std::nullopt;
+  if (!allAsciiDigits(digits)) return std::nullopt;
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
   int value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -45,15 +40,15 @@ std::optional<PlainDecimal> plainDecimal(std::string_view text) {
   const size_t point = text.find('.');
   decimal.whole = text.substr(0, point);
   if (point != std::string_view::npos) decimal.fraction = text.substr(point + 1);
-  if (!allDigits(decimal.whole) ||
-      (point != std::string_view::npos && !allDigits(decimal.fraction))) {
+  if (!allAsciiDigits(decimal.whole) ||
+      (point != std::string_view::npos && !allAsciiDigits(decimal.fraction))) {
     return std::nullopt;
   }
   return decimal;
 }
 
 bool isFourDigitYear(std::string_view text) {
-  return text.size() == kYearDigits && allDigits(text);
+  return text.size() == kYearDigits && allAsciiDigits(text);
 }
 
 std::optional<CalendarDate> calendarDate(std::string_view text) {

@@ -12,10 +12,14 @@
 // How many days back a house's latest estimate counts as a recent revision (up, down).
 inline constexpr int kRevisionDays = 28;
 
+// How many days back an estimate counts in the consensus unless the settings say otherwise.
+inline constexpr int kDefaultWindowDays = 180;
+
 struct SnapshotOf {
   int64_t runId = 0;
-  std::string asOf;      // "YYYY-MM-DD"
-  int windowDays = 180;  // an estimate older than asOf minus this many days does not count
+  std::string asOf;  // "YYYY-MM-DD"
+  // An estimate older than asOf minus this many days does not count.
+  int windowDays = kDefaultWindowDays;
 };
 
 // Adds the consensus rows of the run (inside its write transaction). Per code and fiscal

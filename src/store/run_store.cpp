@@ -80,11 +80,12 @@ bool storeNotes(Database& db, int64_t runId, const std::vector<CodedRecord>& rec
     const ReportRecord& r = coded.record;
     const std::array<const std::string*, 8> fields = {&coded.code, &r.date, &r.author, &r.comment,
                                                       &r.year,     &r.eps1, &r.eps2,   &r.eps3};
+    std::array<std::string, fields.size()> utf8;
     for (size_t i = 0; i < fields.size(); ++i) {
-      store.bind(static_cast<int>(i + 1), fileText(*fields[i], CsvEncoding::kUtf8WithMark));
+      utf8[i] = fileText(*fields[i], CsvEncoding::kUtf8WithMark);
+      store.bind(static_cast<int>(i + 1), utf8[i]);
     }
-    if (const std::optional<std::string> iso =
-            isoDate(fileText(r.date, CsvEncoding::kUtf8WithMark))) {
+    if (const std::optional<std::string> iso = isoDate(utf8[1])) {  // of the date
       store.bind(9, *iso);
     } else {
       store.bindNull(9);

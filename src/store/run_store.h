@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/coded_record.h"
+#include "store/consensus_snapshot.h"
 #include "store/sqlite_database.h"
 
 // What the batch run counted.
@@ -25,8 +26,9 @@ struct RunToStore {
   std::string finishedAt;  // UTC, when the last code was done
   std::string asOf;        // the local date at the start, "2026-12-24"
   RunCounts counts;
-  std::string version;   // the program's version text
-  int windowDays = 180;  // how old an estimate may be and still count in the snapshot
+  std::string version;  // the program's version text
+  // How old an estimate may be and still count in the snapshot.
+  int windowDays = kDefaultWindowDays;
 };
 
 // Readies the open database (Database::open for writing creates a missing file) as

@@ -33,8 +33,6 @@ bool Database::execute(const char* sql, std::string* err) {
   return false;
 }
 
-std::string Database::lastError() const { return messageOf(db_); }
-
 Statement::~Statement() { sqlite3_finalize(statement_); }
 
 bool Statement::prepare(Database& db, std::string_view sql, std::string* err) {

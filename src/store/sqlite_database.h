@@ -3,9 +3,11 @@
 // put into SQL text; a failure comes back as SQLite's own message.
 //   Database db;
 //   Statement count;
-//   if (db.open(path, OpenFor::kReading, &err) && count.prepare(db, "SELECT count(*) FROM notes",
-//   &err) &&
-//       count.step(&err) == Step::kRow) { rows = count.integer(0); }
+//   if (db.open(path, OpenFor::kReading, &err) &&
+//       count.prepare(db, "SELECT count(*) FROM notes", &err) &&
+//       count.step(&err) == Step::kRow) {
+//     rows = count.integer(0);
+//   }
 #pragma once
 
 #include <cstdint>
@@ -38,9 +40,6 @@ class Database {
 
   // Runs SQL text of one or more statements that take no values.
   bool execute(const char* sql, std::string* err);
-
-  // SQLite's message about the last call that failed.
-  std::string lastError() const;
 
   sqlite3* handle() const { return db_; }
 
