@@ -131,7 +131,10 @@ ProgramRun runProgram(const std::string& workingFolder,
   if (outputToFile) {
     std::string path = (std::filesystem::temp_directory_path() / "epsharvest-out-XXXXXX").string();
     outputFile = mkstemp(path.data());
-    if (outputFile < 0) return run;
+    if (outputFile < 0) {
+      closeAll();
+      return run;
+    }
     unlink(path.c_str());
     out[1] = dup(outputFile);
     if (out[1] < 0) {
