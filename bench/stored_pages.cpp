@@ -12,7 +12,7 @@ constexpr std::string_view kItemSeparator = "────";
 
 }  // namespace
 
-StoredPages::StoredPages(int pageFiles, size_t notesPerPage) : pageFiles(pageFiles) {
+StoredPages::StoredPages(int pageFiles, size_t notesPerPage) {
   settings.codeListPath = folder.file("codes.txt");
   settings.pageFilePrefix = folder.file("stk");
   std::string codes;

@@ -13,7 +13,6 @@ struct StoredPages {
 
   TemporaryFolder folder;
   Settings settings;  // the code list and the page files, no host
-  int pageFiles = 0;
   size_t items = 0;  // note items in all the pages
   size_t bytes = 0;  // of all the page files
 };

@@ -117,15 +117,21 @@ build_dependency() {
   built_with "$(basename "$source")" "$@" >"$deps/$name/built-with"
 }
 
+# dependency BUILDER NAME LIBRARY SOURCE UPSTREAM_VERSION [OPTIONS...]: deps/NAME built by
+# BUILDER (NAME SOURCE_FOLDER [OPTIONS...]) from Debian's source, unless it is current.
+dependency() {
+  local builder=$1 name=$2 library=$3 source=$4 upstream=$5 folder
+  shift 5
+  current "$name" "$library" "$source-$upstream" "$@" && return
+  folder=$(fetch_source "$source" "$upstream")
+  "$builder" "$name" "$folder" "$@"
+}
+
 PCRE2_OPTIONS=(-DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF
   -DPCRE2_SUPPORT_JIT=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF
   -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF
   -DPCRE2_SUPPORT_LIBEDIT=OFF)
-if ! current pcre2 lib/libpcre2-8.a "${PCRE2_SOURCE[0]}-${PCRE2_SOURCE[1]}" "${PCRE2_OPTIONS[@]}"
-then
-  source_folder=$(fetch_source "${PCRE2_SOURCE[@]}")
-  build_dependency pcre2 "$source_folder" "${PCRE2_OPTIONS[@]}"
-fi
+dependency build_dependency pcre2 lib/libpcre2-8.a "${PCRE2_SOURCE[@]}" "${PCRE2_OPTIONS[@]}"
 
 CURL_OPTIONS=(-DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DHTTP_ONLY=ON
   -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF
@@ -133,52 +139,45 @@ CURL_OPTIONS=(-DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DHTT
   -DCURL_USE_LIBPSL=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DCURL_USE_GSSAPI=OFF
   -DENABLE_UNIX_SOCKETS=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON
   -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none)
-if ! current curl lib/libcurl.a "${CURL_SOURCE[0]}-${CURL_SOURCE[1]}" "${CURL_OPTIONS[@]}"; then
-  source_folder=$(fetch_source "${CURL_SOURCE[@]}")
-  build_dependency curl "$source_folder" "${CURL_OPTIONS[@]}"
-fi
+dependency build_dependency curl lib/libcurl.a "${CURL_SOURCE[@]}" "${CURL_OPTIONS[@]}"
 
 # The source package's own minizip, tmpfileplus and MD5 pieces are compiled in.
 XLSXWRITER_OPTIONS=("${MINGW_ZLIB[@]}" -DUSE_SYSTEM_MINIZIP=OFF -DUSE_OPENSSL_MD5=OFF
   -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF)
-if ! current xlsxwriter lib/libxlsxwriter.a "${XLSXWRITER_SOURCE[0]}-${XLSXWRITER_SOURCE[1]}" \
-  "${XLSXWRITER_OPTIONS[@]}"; then
-  source_folder=$(fetch_source "${XLSXWRITER_SOURCE[@]}")
-  build_dependency xlsxwriter "$source_folder" "${XLSXWRITER_OPTIONS[@]}"
-fi
+dependency build_dependency xlsxwriter lib/libxlsxwriter.a "${XLSXWRITER_SOURCE[@]}" \
+  "${XLSXWRITER_OPTIONS[@]}"
 
 # SQLite's own build makes the one-file source sqlite3.c (with tclsh); MinGW-w64 compiles it
 # with the options of Debian's Linux library that the program relies on (URI file names,
 # full sync by default, threads), without loadable extensions.
 SQLITE_OPTIONS=(-O2 -DSQLITE_THREADSAFE=1 -DSQLITE_USE_URI=1 -DSQLITE_DEFAULT_SYNCHRONOUS=2
   -DSQLITE_DEFAULT_WAL_SYNCHRONOUS=2 -DSQLITE_OMIT_LOAD_EXTENSION)
+# build_sqlite NAME SOURCE_FOLDER [COMPILER_OPTIONS...]: builds and installs into deps/NAME.
+# shellcheck disable=SC2086 # the flags in DEPENDENCY_FLAGS are words of their own
 build_sqlite() {
-  local source=$1 work=$deps/sqlite3-build log=$deps/sqlite3-build.log
-  rm -rf "$work" "$deps/sqlite3"
-  mkdir -p "$work" "$deps/sqlite3/include" "$deps/sqlite3/lib"
+  local name=$1 source=$2
+  shift 2
+  local work=$deps/$name-build log=$deps/$name-build.log
+  rm -rf "$work" "$deps/$name"
+  mkdir -p "$work" "$deps/$name/include" "$deps/$name/lib"
   (
     cd "$work" &&
       "$source/configure" >"$log" 2>&1 &&
       make -j 4 sqlite3.c >>"$log" 2>&1 &&
-      # shellcheck disable=SC2086 # the flags are words of their own
-      x86_64-w64-mingw32-gcc-posix $DEPENDENCY_FLAGS "${SQLITE_OPTIONS[@]}" \
-        -c sqlite3.c -o sqlite3.o >>"$log" 2>&1 &&
-      x86_64-w64-mingw32-ar rcs "$deps/sqlite3/lib/libsqlite3.a" sqlite3.o &&
-      cp sqlite3.h "$deps/sqlite3/include/"
+      x86_64-w64-mingw32-gcc-posix $DEPENDENCY_FLAGS "$@" -c sqlite3.c -o sqlite3.o \
+        >>"$log" 2>&1 &&
+      x86_64-w64-mingw32-ar rcs "$deps/$name/lib/libsqlite3.a" sqlite3.o &&
+      cp sqlite3.h "$deps/$name/include/"
   ) || {
-    echo "Building sqlite3 for Windows failed; see $log" >&2
-    rm -rf "$deps/sqlite3"
+    echo "Building $name for Windows failed; see $log" >&2
+    rm -rf "$deps/$name"
     exit 1
   }
   rm -rf "$work"
-  built_with "$(basename "$source")" "${SQLITE_OPTIONS[@]}" >"$deps/sqlite3/built-with"
+  built_with "$(basename "$source")" "$@" >"$deps/$name/built-with"
 }
 
-if ! current sqlite3 lib/libsqlite3.a "${SQLITE_SOURCE[0]}-${SQLITE_SOURCE[1]}" \
-  "${SQLITE_OPTIONS[@]}"; then
-  source_folder=$(fetch_source "${SQLITE_SOURCE[@]}")
-  build_sqlite "$source_folder"
-fi
+dependency build_sqlite sqlite3 lib/libsqlite3.a "${SQLITE_SOURCE[@]}" "${SQLITE_OPTIONS[@]}"
 
 GOOGLETEST_OPTIONS=(-DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF)
 if ! current googletest lib/libgtest.a googletest "${GOOGLETEST_OPTIONS[@]}"; then

@@ -46,10 +46,15 @@ declare -A PACKAGE_NOTES=(
 Exception 3.1, whose text is in Debian's copyright file below."
 )
 
+# Lines ended in CR LF, whichever line ends they had.
+crlf_lines() {
+  sed -e 's/\r$//' -e 's/$/\r/' "$@"
+}
+
 # Text for Windows: UTF-8 with a byte-order mark, CR LF line ends.
 windows_text() {
   printf '\xEF\xBB\xBF'
-  sed -e 's/\r$//' -e 's/$/\r/' "$@"
+  crlf_lines "$@"
 }
 
 # The archives the linker took members from and the objects it loaded, as the map names them.
@@ -156,7 +161,7 @@ rm -rf "$out/package"
 mkdir -p "$stage/页面" "$(dirname "$zip")"
 cp "$out/epsharvest.exe" "$stage/"
 windows_text "$packaging/epsharvest.ini" >"$stage/epsharvest.ini"
-sed -e 's/\r$//' -e 's/$/\r/' "$packaging/ab.txt" >"$stage/ab.txt"
+crlf_lines "$packaging/ab.txt" >"$stage/ab.txt"
 sed "s/@VERSION@/$version/g" "$packaging/使用说明.txt" | windows_text >"$stage/使用说明.txt"
 third_party_notices | windows_text >"$stage/THIRD-PARTY-NOTICES.txt"
 

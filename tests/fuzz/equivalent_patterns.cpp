@@ -1,10 +1,10 @@
 // Any bytes as a text for the patterns. The two patterns that run in a form other than the
 // one they were written in take the same matches, and make the same rewrite, as the written
-// form, also where the search begins after the start; the rewrite, which passes over a row when the text lacks what the row needs, gives
-// what every row run over the whole text gives; and every pattern of the program, alone and
-// within the whole decoding, gives the same results through the interpreter as through the
-// JIT code. Where a limit ended a search early on
-// either side, the two may stop at different places, and that comparison is left out.
+// form, also where the search begins after the start; the rewrite, which passes over a row
+// when the text lacks what the row needs, gives what every row run over the whole text gives;
+// and every pattern of the program, alone and within the whole decoding, gives the same
+// results through the interpreter as through the JIT code. Where a limit ended a search early
+// on either side, the two may stop at different places, and that comparison is left out.
 #include <cstddef>
 #include <cstdint>
 #include <string>

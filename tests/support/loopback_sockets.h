@@ -36,7 +36,8 @@ void closeConnection(SocketHandle connection, bool reset);
 
 void closeSocket(SocketHandle socket);
 
-// A clock in milliseconds that only goes forward, for the times of requests.
+// A clock in milliseconds that only goes forward, for the times of requests and of a
+// program's forced end (program_run.h).
 long monotonicMillis();
 
 enum class Wait { kReadable, kStopped, kTimedOut };

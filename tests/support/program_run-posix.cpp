@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,17 +13,12 @@
 #include <optional>
 #include <vector>
 
+#include "support/loopback_sockets.h"
 #include "support/program_run.h"
 
 extern char** environ;
 
 namespace {
-
-long monotonicMillis() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1'000'000L;
-}
 
 // Ends the program by force when its ForcedEnd is due.
 class ForcedEndWatch {
@@ -137,7 +131,10 @@ ProgramRun runProgram(const std::string& workingFolder,
   if (outputToFile) {
     std::string path = (std::filesystem::temp_directory_path() / "epsharvest-out-XXXXXX").string();
     outputFile = mkstemp(path.data());
-    if (outputFile < 0) return run;
+    if (outputFile < 0) {
+      closeAll();
+      return run;
+    }
     unlink(path.c_str());
     out[1] = dup(outputFile);
     if (out[1] < 0) {
