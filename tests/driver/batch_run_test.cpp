@@ -17,6 +17,7 @@
 #include "support/database_rows.h"
 #include "support/loopback_server.h"
 #include "support/program_run.h"
+#include "support/sample_notes.h"
 #include "text/gbk_conversion.h"
 #include "text/path_text.h"
 #include "text/text_file.h"
@@ -25,8 +26,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kSeparatorLine = "────────────────────";
-const std::string kPause = "请按任意键继续. . .\n";
 const std::string kNoServer = "error open url\n";
 const std::string kNoHost = "未设置服务器地址 (EPSHARVEST_HOST)，只读取已保存的页面\n";
 const std::string kSettingsAdvice = "可在程序所在文件夹的 epsharvest.ini 中设置 EPSHARVEST_CODES 等\n";
@@ -99,8 +98,8 @@ TEST_F(BatchRun, PrintsEachCodesBlockThenAllAcceptedLinesAfterThePause) {
                                   pageFile("600000") + "\n" + accepted + "\n";
   expectOutput(kNoHost + block600000 + kNoServer + pageFile("000002") + "\n\n" + kNoServer +
                "未能打开拟读入的文本文件: " +
-               pageFile("300001") + "\n" + kPause + "已跳过未能下载的文件:" + pageFile("300001") +
-               "\n" + block600000 + kPause + accepted + accepted + "\n");
+               pageFile("300001") + "\n" + kPauseLine + "已跳过未能下载的文件:" + pageFile("300001") +
+               "\n" + block600000 + kPauseLine + accepted + accepted + "\n");
 }
 
 // A scheduled run has no one at the keyboard: with the key waits switched off it waits
@@ -141,9 +140,9 @@ TEST_F(BatchRun, WithThePauseSwitchedOffTheRunNeverWaitsForAKey) {
     const ProgramRun done = run("", "", {{"EPSHARVEST_PAUSE", value}});
     EXPECT_EQ(done.output, programLineEnds(kNoHost + kNoServer + pageFile("600000") + "\n" + accepted +
                                            "\n" + kNoServer + "未能打开拟读入的文本文件: " +
-                                           pageFile("300001") + "\n" + kPause +
+                                           pageFile("300001") + "\n" + kPauseLine +
                                            "已跳过未能下载的文件:" + pageFile("300001") + "\n" +
-                                           kPause + accepted + "\n"));
+                                           kPauseLine + accepted + "\n"));
   }
 }
 
@@ -154,13 +153,13 @@ TEST_F(BatchRun, AnEmptyCodeListEndsTheRunSilently) {
 
 TEST_F(BatchRun, AMissingCodeListIsReportedOnce) {
   expectOutput("未能打开拟读入的文本文件: " + folder_.file("codes.txt") + "\n" + kSettingsAdvice +
-               kPause);
+               kPauseLine);
 }
 
 TEST_F(BatchRun, WhenEveryNoteIsRejectedTheFinalPrintIsOneEmptyLine) {
   writeCodes("600000\n");
   writePage("600000", page({kWebNote}));
-  expectOutput(kNoHost + kNoServer + "非研报类出处跳过!\n" + pageFile("600000") + "\n\n" + kPause +
+  expectOutput(kNoHost + kNoServer + "非研报类出处跳过!\n" + pageFile("600000") + "\n\n" + kPauseLine +
                "\n");
 }
 
@@ -169,7 +168,7 @@ TEST_F(BatchRun, ACodeThatWouldNameAFileElsewhereIsSkipped) {
   writePage("600000", page({kAcceptedNote}));
   const std::string accepted = "600000" + kAcceptedFields;
   expectOutput(kNoHost + "已跳过不能用作文件名的股票代码:../600000\n" + kNoServer + pageFile("600000") + "\n" + accepted +
-               "\n" + kPause + accepted + "\n");
+               "\n" + kPauseLine + accepted + "\n");
 }
 
 // Notepad saves a list as UTF-8 with a byte-order mark or as "Unicode", UTF-16 LE with its
@@ -178,7 +177,7 @@ TEST_F(BatchRun, ACodeListSavedAsUnicodeGivesTheRunOfThePlainList) {
   writePage("600000", page({kAcceptedNote}));
   const std::string accepted = "600000" + kAcceptedFields;
   const std::string want = kNoHost + kNoServer + pageFile("600000") + "\n" + accepted + "\n" +
-                           kPause + accepted + "\n";
+                           kPauseLine + accepted + "\n";
   std::string utf16le = "\xFF\xFE";
   for (const char c : "600000\r\n"s) utf16le += std::string{c, '\0'};
   const std::pair<std::string, std::string> lists[] = {{"utf-8", "\xEF\xBB\xBF" "600000\r\n"},
@@ -200,7 +199,7 @@ TEST_F(BatchRun, ATerminalOfAUtf8LocaleShowsTheRunInUtf8) {
   const std::string accepted = "600000" + kAcceptedFields;
   const std::string noEpsMessage = kNoEpsMessage.substr(0, kNoEpsMessage.size() - 1) + "\xC4\n";
   const std::string gbk = kNoHost + kNoServer + noEpsMessage + "\n" + pageFile("600000") + "\n" + accepted +
-                          "\n" + kPause + accepted + "\n";
+                          "\n" + kPauseLine + accepted + "\n";
   const std::string utf8 = gbkToUtf8(gbk, CutCharacter::kReplace);
   struct Case {
     std::string name;
@@ -235,7 +234,7 @@ TEST_F(BatchRun, ThePromptAlsoShowsOnTheTerminalWhenOutputIsRedirected) {
   writePage("600000", page({kAcceptedNote}));
   const std::string accepted = "600000" + kAcceptedFields;
   const std::string gbk = kNoHost + kNoServer + pageFile("600000") + "\n" + accepted + "\n" +
-                          kPause + accepted + "\n";
+                          kPauseLine + accepted + "\n";
   struct Case {
     std::string name;
     std::string lang;
@@ -245,9 +244,9 @@ TEST_F(BatchRun, ThePromptAlsoShowsOnTheTerminalWhenOutputIsRedirected) {
   };
   const Case cases[] = {
       {"output redirected, utf-8 terminal", "C.UTF-8", {"", true, false, true, " "}, gbk,
-       gbkToUtf8(kPause, CutCharacter::kReplace)},
+       gbkToUtf8(kPauseLine, CutCharacter::kReplace)},
       {"output redirected, terminal of another character set", "C", {"", true, false, true, " "},
-       gbk, kPause},
+       gbk, kPauseLine},
       {"all on the terminal: the prompt once", "C.UTF-8", {"", true, true, true, " "},
        gbkToUtf8(gbk, CutCharacter::kReplace), ""},
       {"input not from the terminal", "C.UTF-8", {"", false, false, true, ""}, gbk, ""},
@@ -280,7 +279,7 @@ TEST_F(BatchRun, BadBytesInAPageDoNotStopTheRun) {
   EXPECT_EQ(done.exitStatus, 0);
   const std::string accepted = "000002" + kAcceptedFields;
   const std::string tail =
-      programLineEnds(pageFile("000002") + "\n" + accepted + "\n" + kPause + accepted + "\n");
+      programLineEnds(pageFile("000002") + "\n" + accepted + "\n" + kPauseLine + accepted + "\n");
   ASSERT_GE(done.output.size(), tail.size());
   EXPECT_EQ(done.output.substr(done.output.size() - tail.size()), tail);
 }
@@ -310,9 +309,9 @@ TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
                address + "300001&Flag=16抓取成功!\n" + kNoEpsMessage + "\n" + pageFile("300001") +
                    "\n\n" +
                "error http status 404\n" + "未能打开拟读入的文本文件: " + pageFile("123456") + "\n" +
-                   kPause + "已跳过未能下载的文件:" + pageFile("123456") + "\n" +
+                   kPauseLine + "已跳过未能下载的文件:" + pageFile("123456") + "\n" +
                "error http status 404\n" + pageFile("000002") + "\n" + accepted000002 + "\n" +
-               kPause + accepted600000 + accepted000002 + "\n",
+               kPauseLine + accepted600000 + accepted000002 + "\n",
                server.host(), "1");
 
   EXPECT_EQ(readBytes(pageFile("600000")),
@@ -357,7 +356,7 @@ TEST_F(BatchRun, FindsTheListAndThePagesInAFolderNamedInChinese) {
   const std::string want = "http://" + server.host() + "/stock/main.asp?StockCode=600000&Flag=7" +
                            "抓取成功!\n" + shownPrefix + "600000.txt\n" + accepted600000 + "\n" +
                            "error http status 404\n" + shownPrefix + "000002.txt\n" + accepted000002 +
-                           "\n" + kPause + accepted600000 + accepted000002 + "\n";
+                           "\n" + kPauseLine + accepted600000 + accepted000002 + "\n";
   EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
                                                 << gbkToUtf8(done.output) << "\nwant:\n"
                                                 << gbkToUtf8(want);
@@ -584,7 +583,7 @@ TEST_F(BatchRun, ADownloadThatMayPassIsTriedAgainASecondLater) {
             "&Flag=7抓取成功!\n" + pageFile(codes[i]) + "\n" + line + "\n";
     accepted += line;
   }
-  expectOutput(want + kPause + accepted + "\n", server.host());
+  expectOutput(want + kPauseLine + accepted + "\n", server.host());
 
   const std::vector<std::string> heads = server.requests();
   const std::vector<long> arrived = server.requestMillis();

@@ -16,13 +16,12 @@
 #include "support/csv_reader.h"
 #include "support/note_generator.h"
 #include "support/program_run.h"
+#include "support/sample_notes.h"
 #include "text/gbk_conversion.h"
 #include "text/text_file.h"
 
 namespace {
 
-const std::string kPause = "请按任意键继续. . .\n";
-const std::string kSeparatorLine = "────────────────────";
 const std::string kCannotWrite = "未能写入文件: ";
 // Notes whose fields hold double quotes and commas: in the comment, and in the house's name.
 const std::string kQuotingNotes[] = {
@@ -102,7 +101,7 @@ TEST_F(ExportRun, RecordsFileReadsBackAsTheRunsRecords) {
   for (const CodedRecord& coded : records) {
     finalLines += coded.code + "," + coded.record.toCsvLine() + "\n";
   }
-  ASSERT_TRUE(plainOutput.ends_with(programLineEnds(kPause + finalLines + "\n")));
+  ASSERT_TRUE(plainOutput.ends_with(programLineEnds(kPauseLine + finalLines + "\n")));
 
   // The notes meet what the files are for.
   size_t withComma = 0, withQuote = 0, cut = 0;
@@ -173,7 +172,7 @@ TEST_F(ExportRun, AFileThatCannotBeWrittenIsReportedBeforeThePause) {
   const ProgramRun done =
       run({{"EPSHARVEST_CSV", inMissingFolder}, {"EPSHARVEST_CONSENSUS", folderInTheWay}}, 1);
   std::string want = plainOutput;
-  want.insert(want.rfind(programLineEnds(kPause)),
+  want.insert(want.rfind(programLineEnds(kPauseLine)),
               programLineEnds(kCannotWrite + inMissingFolder + "\n" + kCannotWrite +
                               folderInTheWay + "\n"));
   EXPECT_EQ(done.output, want);
@@ -199,7 +198,7 @@ TEST_F(ExportRun, TheWorkbookIsWrittenBesideTheFilesAndTheConsoleIsUnchanged) {
 
   const std::string inMissingFolder = folder_.file("missing/eps.xlsx");
   std::string want = plainOutput;
-  want.insert(want.rfind(programLineEnds(kPause)),
+  want.insert(want.rfind(programLineEnds(kPauseLine)),
               programLineEnds(kCannotWrite + inMissingFolder + "\n"));
   EXPECT_EQ(run({{"EPSHARVEST_XLSX", inMissingFolder}}, 1).output, want);
 }

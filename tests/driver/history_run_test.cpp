@@ -21,14 +21,13 @@
 #include "support/loopback_server.h"
 #include "support/note_generator.h"
 #include "support/program_run.h"
+#include "support/sample_notes.h"
 #include "support/scoped_variable.h"
 #include "support/sleep_millis.h"
 #include "text/text_file.h"
 
 namespace {
 
-const std::string kSeparatorLine = "────────────────────";
-const std::string kPause = "请按任意键继续. . .\n";
 
 // A research note on 600000 (丙丁科技) or 000002 (甲乙电子) with its figures for 2019 and
 // 2020.
@@ -318,7 +317,7 @@ TEST_F(HistoryProgram, ADatabaseThatCannotBeWrittenIsReportedAndLeftAsItWas) {
     const ProgramRun done = runProgram(folder_.path(), environment);
     EXPECT_EQ(done.exitStatus, 1);
     std::string want = plain;
-    want.insert(want.rfind(programLineEnds(kPause)),
+    want.insert(want.rfind(programLineEnds(kPauseLine)),
                 programLineEnds("未能写入数据库: " + c.path + " (" + c.message + ")\n"));
     EXPECT_EQ(done.output, want);
     EXPECT_EQ(readBytes(c.path), bytesBefore);
@@ -340,7 +339,7 @@ TEST_F(HistoryProgram, AWriterHoldingTheLockBeyondTheBusyTimeoutIsReported) {
   ProgramRun done = run(database_);
   EXPECT_EQ(done.exitStatus, 1);
   std::string want = plain;
-  want.insert(want.rfind(programLineEnds(kPause)),
+  want.insert(want.rfind(programLineEnds(kPauseLine)),
               programLineEnds("未能写入数据库: " + database_ + " (database is locked)\n"));
   EXPECT_EQ(done.output, want);
   EXPECT_EQ(count(database_, "runs"), "1");

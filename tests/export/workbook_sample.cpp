@@ -22,13 +22,13 @@
 #include "support/loopback_server.h"
 #include "support/note_generator.h"
 #include "support/program_run.h"
+#include "support/sample_notes.h"
 #include "text/path_text.h"
 #include "text/text_file.h"
 
 namespace {
 
 constexpr std::string_view kFolderName = "workbook-sample";
-const std::string kSeparatorLine = "────────────────────";
 // Commas and quotes, a comment that begins with "=", a short date, a date that is no day,
 // text that a spreadsheet would read as an escape, a control character, a date longer than a
 // cell holds, and a loss.
