@@ -57,19 +57,19 @@ std::vector<PageRequest> pageRequests(const Settings& settings,
 }
 
 // Decodes every note item of one page; gives the accepted lines, each ending in "\n", counts
-// the notes and adds the accepted records to *records when it is given.
+// the notes in *page and adds the accepted records to *records when it is given.
 std::string decodePage(const std::string& code, const std::vector<std::string>& pageLines,
-                       std::vector<CodedRecord>* records, RunCounts* counts) {
+                       std::vector<CodedRecord>* records, PageOfRun* page) {
   std::string codeLines;
   for (const std::string& item : splitItems(pageLines, kItemSeparator)) {
     ReportRecord record;
     const std::string message = decodeGEXX(record, item);
     if (message.size() >= 2) {
       consoleLine(message);
-      ++counts->notesRejected;
+      ++page->notesRejected;
       continue;
     }
-    ++counts->notesAccepted;
+    ++page->notesAccepted;
     codeLines.append(code).append(",").append(record.toCsvLine()).append("\n");
     if (records) records->push_back({code, std::move(record)});
   }
@@ -88,6 +88,8 @@ int runBatch(const Settings& settings, const WallClock& clock) {
   if (settings.host.empty()) consoleLine(kNoHostLine);
   RunCounts counts;
   counts.codes = static_cast<int64_t>(codes.size());
+  std::vector<PageOfRun> pages;
+  pages.reserve(codes.size());
 
   // With one job each page is downloaded just before it is read. With more, the downloads
   // run ahead on their own threads, but each one's line is printed here, in its code's place.
@@ -112,7 +114,9 @@ int runBatch(const Settings& settings, const WallClock& clock) {
     // What the code before printed goes out before this code's download is waited for: into
     // a file or a pipe, one write for each code.
     consoleFlush();
+    PageOfRun& page = pages.emplace_back(PageOfRun{.code = code});
     if (!isUsableInFileName(code)) {
+      page.outcome = PageOutcome::kUnusable;
       consoleLine(std::string(kUnusableCodeMessage) + code);
       continue;
     }
@@ -128,12 +132,19 @@ int runBatch(const Settings& settings, const WallClock& clock) {
     }
     ++(status == kPageStored ? counts.pagesDownloaded : counts.pagesFailed);
     const std::vector<std::string> pageLines = readTextLines(pageFile, settings.keyWait);
+    if (status == kPageStored) {
+      page.outcome = PageOutcome::kDownloaded;
+    } else if (!pageLines.empty()) {
+      page.outcome = PageOutcome::kEarlier;
+    }
     if (pageLines.empty()) {
       consoleLine(std::string(kSkippedPageMessage) + displayPath(pageFile));
       continue;
     }
     const std::string codeLines =
-        decodePage(code, pageLines, exporting ? &runRecords : nullptr, &counts);
+        decodePage(code, pageLines, exporting ? &runRecords : nullptr, &page);
+    counts.notesAccepted += page.notesAccepted;
+    counts.notesRejected += page.notesRejected;
     consoleWrite(displayPath(pageFile) + "\n" + codeLines);
     consoleLine("");
     runLines += codeLines;
@@ -142,6 +153,7 @@ int runBatch(const Settings& settings, const WallClock& clock) {
                        .finishedAt = clock().utc,
                        .asOf = started.localDate,
                        .counts = counts,
+                       .pages = std::move(pages),
                        .version = kProgramVersion,
                        .windowDays = settings.windowDays};
   // Written before the pause: a user who closes the window there loses no file.

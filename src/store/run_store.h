@@ -21,11 +21,27 @@ struct RunCounts {
   int64_t notesRejected = 0;
 };
 
+// What became of one listed code's page in the run.
+enum class PageOutcome {
+  kDownloaded,  // downloaded and stored, then read
+  kEarlier,     // the download failed; the page that an earlier run stored was read
+  kMissing,     // no page could be read
+  kUnusable,    // the code cannot name a page file
+};
+
+struct PageOfRun {
+  std::string code;  // as listed, GBK
+  PageOutcome outcome = PageOutcome::kMissing;
+  int64_t notesAccepted = 0;
+  int64_t notesRejected = 0;
+};
+
 struct RunToStore {
   std::string startedAt;   // UTC, "2026-12-24T01:52:03Z"
   std::string finishedAt;  // UTC, when the last code was done
   std::string asOf;        // the local date at the start, "2026-12-24"
   RunCounts counts;
+  std::vector<PageOfRun> pages;  // one per listed code, in list order
   std::string version;  // the program's version text
   // How old an estimate may be and still count in the snapshot.
   int windowDays = kDefaultWindowDays;
