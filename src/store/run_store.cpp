@@ -28,6 +28,7 @@ DO UPDATE SET last_run = excluded.last_run
 constexpr const char* kCountNewNotes = R"sql(
 UPDATE runs SET notes_new = (SELECT count(*) FROM notes WHERE first_run = ?1)
 WHERE run_id = ?1
+RETURNING notes_new
 )sql";
 
 // BEGIN IMMEDIATE takes the write lock at once, so a run that must wait for another writer
@@ -97,10 +98,12 @@ bool storeNotes(Database& db, int64_t runId, const std::vector<CodedRecord>& rec
   return true;
 }
 
-bool countNewNotes(Database& db, int64_t runId, std::string* err) {
+bool countNewNotes(Database& db, int64_t runId, int64_t* notesNew, std::string* err) {
   Statement count;
   if (!count.prepare(db, kCountNewNotes, err)) return false;
   count.bind(1, runId);
+  if (count.step(err) != Step::kRow) return false;
+  *notesNew = count.integer(0);
   return count.step(err) == Step::kDone;
 }
 
@@ -113,12 +116,17 @@ bool storeRun(const std::string& path, const RunToStore& run,
 }
 
 bool storeRunIn(Database& db, const RunToStore& run, const std::vector<CodedRecord>& records,
-                std::string* err) {
+                std::string* err, StoredRun* stored) {
   if (!prepareHistory(db, err)) return false;
   WriteTransaction transaction(db);
-  int64_t runId = 0;
-  return transaction.begin(err) && migrateHistory(db, err) && insertRun(db, run, &runId, err) &&
-         storeNotes(db, runId, records, err) && countNewNotes(db, runId, err) &&
-         storeConsensusSnapshot(db, {runId, run.asOf, run.windowDays}, err) &&
-         transaction.commit(err);
+  StoredRun made;
+  if (!(transaction.begin(err) && migrateHistory(db, err) &&
+        insertRun(db, run, &made.runId, err) && storeNotes(db, made.runId, records, err) &&
+        countNewNotes(db, made.runId, &made.notesNew, err) &&
+        storeConsensusSnapshot(db, {made.runId, run.asOf, run.windowDays}, err) &&
+        transaction.commit(err))) {
+    return false;
+  }
+  if (stored) *stored = made;
+  return true;
 }

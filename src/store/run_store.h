@@ -47,13 +47,19 @@ struct RunToStore {
   int windowDays = kDefaultWindowDays;
 };
 
+// What the store made of a run.
+struct StoredRun {
+  int64_t runId = 0;
+  int64_t notesNew = 0;  // notes that no earlier run had stored
+};
+
 // Readies the open database (Database::open for writing creates a missing file) as
 // prepareHistory does, then stores the run and its records (in print order) in one
 // BEGIN IMMEDIATE ... COMMIT, waiting up to kBusyTimeoutMillis for another writer. False with
 // SQLite's message (or why the file was left untouched) in *err; the database is then as it
-// was.
+// was. *stored, when given, says what was stored.
 bool storeRunIn(Database& db, const RunToStore& run, const std::vector<CodedRecord>& records,
-                std::string* err);
+                std::string* err, StoredRun* stored = nullptr);
 
 // The same over the database file at path.
 bool storeRun(const std::string& path, const RunToStore& run,
