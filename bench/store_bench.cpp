@@ -1,16 +1,23 @@
 // How long a run of 5,000 codes of 40 accepted notes each takes to store in the history,
 // with its consensus snapshot: into an empty database, and again into the database that
-// already holds all of them (every note seen before, only last_run moves).
+// already holds all of them (every note seen before, only last_run moves). And thirty
+// evenings one after another, as a user's history grows: each evening's store, the read of
+// the workbook's recent revisions and the file's size.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "decode/item_decoder.h"
+#include "export/calendar_dates.h"
+#include "store/recent_revisions.h"
 #include "store/run_store.h"
 #include "stream_redirect.h"
+#include "support/loopback_sockets.h"
 #include "support/note_generator.h"
 #include "support/program_run.h"
 
@@ -87,7 +94,124 @@ void BM_StoreRunAgain(benchmark::State& state) {
   report(state, path);
 }
 
+constexpr int kEvenings = 30;
+constexpr const char* kLastEvening = "2021-01-30";
+constexpr int kEveningWindowDays = 180;
+// A page lists a code's notes newest first, one every kDaysBetweenNotes days or so.
+constexpr int kDaysBetweenNotes = 15;
+
+uint64_t mixed(uint64_t a, uint64_t b) {
+  uint64_t h = a * 0x9E3779B97F4A7C15ULL ^ (b + 0x632BE59BD9B4E019ULL);
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ULL;
+  return h ^ (h >> 32);
+}
+
+// A figure of two decimals raised by 0.01; any other text as it is.
+std::string raised(const std::string& figure) {
+  char* end = nullptr;
+  const double value = std::strtod(figure.c_str(), &end);
+  if (figure.empty() || *end != '\0') return figure;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value + 0.01);
+  return text;
+}
+
+// Each code's page on the first evening: its 40 notes dated back from that evening.
+std::vector<std::deque<CodedRecord>> firstPages(const std::string& firstEvening) {
+  std::vector<std::deque<CodedRecord>> pages(kCodes);
+  const std::vector<CodedRecord>& records = runRecords();
+  for (size_t n = 0; n < records.size(); ++n) {
+    const size_t code = n / kNotesPerCode;
+    const int back = static_cast<int>(n % kNotesPerCode) * kDaysBetweenNotes +
+                     static_cast<int>(code % kDaysBetweenNotes);
+    CodedRecord coded = records[n];
+    coded.record.date = daysBefore(firstEvening, back + 1);
+    pages[code].push_back(std::move(coded));
+  }
+  return pages;
+}
+
+// About 3% of the notes are new each evening: 8 at the top of the pages of some 15% of the
+// codes, copies of notes of the page dated that evening, one in four with its figures raised;
+// the page keeps its 40 notes.
+constexpr uint64_t kCodesWithNewNotesPercent = 15;
+constexpr int kNewNotesPerPage = 8;
+
+void turnPages(std::vector<std::deque<CodedRecord>>& pages, const std::string& evening,
+               int number) {
+  for (size_t code = 0; code < pages.size(); ++code) {
+    uint64_t h = mixed(code, static_cast<uint64_t>(number));
+    if (h % 100 >= kCodesWithNewNotesPercent) continue;
+    for (int added = 0; added < kNewNotesPerPage; ++added) {
+      h = mixed(h, static_cast<uint64_t>(added));
+      CodedRecord coded = pages[code][h % kNotesPerCode];
+      coded.record.date = evening;
+      if ((h >> 32) % 4 == 0) {
+        coded.record.eps1 = raised(coded.record.eps1);
+        coded.record.eps2 = raised(coded.record.eps2);
+      }
+      pages[code].push_front(std::move(coded));
+      pages[code].pop_back();
+    }
+  }
+}
+
+double secondsSince(long startMillis) { return (monotonicMillis() - startMillis) / 1000.0; }
+
+// One pass of thirty evenings; each evening's figures go to standard error, and the counters
+// hold evening 2's and evening 30's store and the growth of the file after the first evening.
+void BM_StoreEvenings(benchmark::State& state) {
+  runRecords();
+  for (auto _ : state) {
+    TemporaryFolder folder;
+    const std::string path = folder.file("history.db");
+    std::vector<std::deque<CodedRecord>> pages =
+        firstPages(daysBefore(kLastEvening, kEvenings - 1));
+    std::vector<double> storeSeconds;
+    double firstSize = 0;
+    double lastSize = 0;
+    for (int number = 1; number <= kEvenings; ++number) {
+      const std::string evening = daysBefore(kLastEvening, kEvenings - number);
+      if (number > 1) turnPages(pages, evening, number);
+      std::vector<CodedRecord> records;
+      for (const std::deque<CodedRecord>& page : pages)
+        records.insert(records.end(), page.begin(), page.end());
+      RunToStore run = runOn(evening);
+      run.windowDays = kEveningWindowDays;
+      std::string err;
+      long start = monotonicMillis();
+      if (!storeRun(path, run, records, &err)) {
+        state.SkipWithError(err.c_str());
+        return;
+      }
+      storeSeconds.push_back(secondsSince(start));
+      start = monotonicMillis();
+      Database db;
+      std::vector<RevisionRow> revisions;
+      if (!db.open(path, OpenFor::kReading, &err) ||
+          !readRecentRevisions(db, evening, &revisions, &err)) {
+        state.SkipWithError(err.c_str());
+        return;
+      }
+      const double revisionsSeconds = secondsSince(start);
+      const double size = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+      if (number == 1) firstSize = size;
+      lastSize = size;
+      std::fprintf(
+          stderr,
+          "evening %2d: store %6.3f s, recent revisions %6.3f s (%zu rows), file %7.2f MB\n",
+          number, storeSeconds.back(), revisionsSeconds, revisions.size(), size);
+    }
+    state.counters["store2_s"] = storeSeconds[1];
+    state.counters["store30_s"] = storeSeconds.back();
+    state.counters["store30_per_store2"] = storeSeconds.back() / storeSeconds[1];
+    state.counters["MB_per_evening"] = (lastSize - firstSize) / (kEvenings - 1);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_StoreEvenings)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_StoreRunIntoEmptyHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StoreRunAgain)->Unit(benchmark::kMillisecond)->Iterations(3);
