@@ -81,9 +81,9 @@ std::string decodePage(const std::string& code, const std::vector<std::string>& 
 int runBatch(const Settings& settings, const WallClock& clock) {
   const WallTime started = clock();
   // A user who has not found the settings file yet learns where the settings go.
-  const std::vector<std::string> codes = readCodeList(
-      settings.codeListPath, settings.settingsFile.empty() ? kSettingsFileAdvice : "",
-      settings.keyWait);
+  const std::vector<std::string> codes =
+      readCodeList(settings.codeListPath, settings.settingsFile.empty() ? kSettingsFileAdvice : "",
+                   settings.keyWait);
   if (codes.empty()) return 0;
   if (settings.host.empty()) consoleLine(kNoHostLine);
   RunCounts counts;
@@ -150,7 +150,8 @@ int runBatch(const Settings& settings, const WallClock& clock) {
     runLines += codeLines;
   }
   const RunToStore run{.startedAt = started.utc,
-                       .finishedAt = clock().utc,
+                       .finishedAt = started.utc,
+                       .finishClock = [&clock] { return clock().utc; },
                        .asOf = started.localDate,
                        .counts = counts,
                        .pages = std::move(pages),

@@ -41,7 +41,7 @@ bool writeRunFiles(const Settings& settings, const std::vector<CodedRecord>& rec
     Database history;
     std::string err;
     std::vector<RevisionRow> recent;
-    if (history.open(settings.historyPath, OpenFor::kWriting, &err) &&
+    if (history.open(settings.historyPath, OpenFor::kWriting, &err, settings.historyWaitMillis) &&
         storeRunIn(history, run, records, &err) &&
         readRecentRevisions(history, run.asOf, &recent, &err)) {
       revisions = std::move(recent);

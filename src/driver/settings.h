@@ -13,6 +13,7 @@
 #include "fetch/download_policy.h"
 #include "fetch/system_proxy.h"
 #include "store/consensus_snapshot.h"
+#include "store/sqlite_database.h"
 #include "text/pause.h"
 #include "text/text_file.h"
 
@@ -30,6 +31,8 @@ struct Settings {
   std::string historyPath;   // the SQLite database that keeps every run; empty means none
   // How old an estimate may be and still count in the consensus.
   int windowDays = kDefaultWindowDays;
+  // How long the store waits for another program writing to the database; not a setting.
+  int historyWaitMillis = kBusyTimeoutMillis;
   KeyWait keyWait = KeyWait::kWait;  // kSkip: no key wait anywhere, for a scheduled run
   // The user's own proxy, taken when no proxy variable is set; none means libcurl's variables.
   std::optional<ProxySetting> systemProxy;

@@ -108,7 +108,9 @@ std::vector<CsvRow> consensusTable(const std::vector<CodedRecord>& records, CsvE
     const std::string_view dateText = withoutCutCharacter(r.date);
     const std::optional<NoteDate> date = parseDate(dateText);
     if (!year || !date) continue;
+    // A note without a house cannot be told apart from another house's.
     const std::string house = fileText(r.author, encoding);
+    if (house.empty()) continue;
     const std::array<const std::string*, 3> figures = {&r.eps1, &r.eps2, &r.eps3};
     for (size_t ahead = 0; ahead < figures.size(); ++ahead) {
       const std::string_view eps = withoutCutCharacter(*figures[ahead]);

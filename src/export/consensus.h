@@ -13,7 +13,8 @@
 // code and forecast year. A record estimates its year with eps1, the year after with eps2
 // and the one after that with eps3; an empty figure, or one that is not a plain decimal
 // ("0.65", "-0.16", "12"), estimates nothing. A record whose year is not four digits, or
-// whose date is not three digit runs joined by "-", estimates nothing. Every field counts as
+// whose date is not three digit runs joined by "-", estimates nothing, and so does a record
+// whose house is empty. Every field counts as
 // the file of that encoding writes it (fileText; a house is the author, a code the code, a
 // figure without the half of a cut character), so that every row can be recomputed from the
 // records file. Of one house's estimates for a code and year

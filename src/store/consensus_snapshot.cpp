@@ -1,23 +1,52 @@
 #include "store/consensus_snapshot.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "export/calendar_dates.h"
 #include "export/decimal_figures.h"
+#include "store/consensus_history.h"
 
 namespace {
 
-// Every estimate known on as_of with its figure as written, grouped by code, fiscal year and
-// house, each house's in the order of the revisions view.
-constexpr const char* kEstimatesKnownOn = R"sql(
+// A run whose window the runs table does not know (one stored before windows were kept)
+// counted no estimate older than this.
+constexpr int kLongestWindowDays = 3650;
+
+constexpr const char* kRunBefore = R"sql(
+SELECT as_of, window_days FROM runs WHERE run_id < ?1 ORDER BY run_id DESC LIMIT 1
+)sql";
+
+// The estimates dated from ?1 to ?2 that the run ?3 knew, with their figures as written,
+// grouped by code, fiscal year and house, each house's in the order of the revisions view.
+constexpr const char* kEstimatesDated = R"sql(
 SELECT e.code, e.fiscal_year, e.house, e.date_iso, e.eps,
        CASE e.fiscal_year - CAST(n.year AS INTEGER)
          WHEN 0 THEN n.eps1 WHEN 1 THEN n.eps2 ELSE n.eps3 END
 FROM estimates AS e JOIN notes AS n ON n.note_id = e.note_id
-WHERE e.date_iso <= ?1
-ORDER BY e.code, e.fiscal_year, e.house, e.date_iso, e.note_id
+WHERE e.date_iso >= ?1 AND e.date_iso <= ?2 AND n.first_run <= ?3
+ORDER BY e.code, e.fiscal_year, e.house, e.date_iso, n.last_run, n.page_position DESC,
+         e.note_id DESC
+)sql";
+
+// The house's estimate that comes last before the date ?4, in the same order.
+constexpr const char* kEstimateBefore = R"sql(
+SELECT e.eps
+FROM estimates AS e JOIN notes AS n ON n.note_id = e.note_id
+WHERE e.code = ?1 AND e.house = ?2 AND e.fiscal_year = ?3 AND e.date_iso < ?4
+  AND n.first_run <= ?5
+ORDER BY e.date_iso DESC, n.last_run DESC, n.page_position, e.note_id
+LIMIT 1
+)sql";
+
+constexpr const char* kNewestRow = R"sql(
+SELECT houses, mean, median, min, max, stddev, up, down, latest
+FROM consensus
+WHERE code = ?1 AND fiscal_year = ?2 AND run_id <= ?3
+ORDER BY run_id DESC
+LIMIT 1
 )sql";
 
 constexpr const char* kInsertRow = R"sql(
@@ -32,90 +61,184 @@ struct Estimate {
   std::string figure;  // as written
 };
 
+// What the run reads: from the start of its window, or of the run before's if that began
+// earlier, so that every group that had houses then is looked at again; up to its as_of, or
+// the run before's if that is later.
+struct DatesRead {
+  std::string from;
+  std::string to;
+};
+
+bool datesRead(Database& db, const SnapshotOf& snapshot, DatesRead* dates, std::string* err) {
+  dates->from = daysBefore(snapshot.asOf, snapshot.windowDays);
+  dates->to = snapshot.asOf;
+  Statement before;
+  if (!before.prepare(db, kRunBefore, err)) return false;
+  before.bind(1, snapshot.runId);
+  const Step step = before.step(err);
+  if (step == Step::kFailed) return false;
+  if (step == Step::kRow) {
+    const std::string asOf(before.text(0));
+    const int window = before.isNull(1) ? kLongestWindowDays : static_cast<int>(before.integer(1));
+    dates->from = std::min(dates->from, daysBefore(asOf, window));
+    dates->to = std::max(dates->to, asOf);
+  }
+  return true;
+}
+
+// The statements of the snapshot, prepared once.
+struct SnapshotStatements {
+  Statement estimates;
+  Statement estimateBefore;
+  Statement newestRow;
+  Statement insert;
+
+  bool prepare(Database& db, std::string* err) {
+    return estimates.prepare(db, kEstimatesDated, err) &&
+           estimateBefore.prepare(db, kEstimateBefore, err) &&
+           newestRow.prepare(db, kNewestRow, err) && insert.prepare(db, kInsertRow, err);
+  }
+};
+
 // The houses of one code and fiscal year, gathered one house after another.
 class GroupOfHouses {
  public:
-  GroupOfHouses(const SnapshotOf& snapshot, Statement& insert)
+  GroupOfHouses(const SnapshotOf& snapshot, const DatesRead& dates, SnapshotStatements& sql)
       : snapshot_(snapshot),
+        dates_(dates),
         windowStart_(daysBefore(snapshot.asOf, snapshot.windowDays)),
         recentAfter_(daysBefore(snapshot.asOf, kRevisionDays)),
-        insert_(insert) {}
+        sql_(sql) {}
 
   // The next estimate in the query's order; a new code, year or house ends the one before.
   bool add(std::string_view code, int64_t fiscalYear, std::string_view house, Estimate estimate,
            std::string* err) {
     const bool sameGroup = started_ && code == code_ && fiscalYear == fiscalYear_;
-    if (!sameGroup || house != house_) endHouse();
+    if (!sameGroup || house != house_) {
+      if (!endHouse(err)) return false;
+    }
     if (!sameGroup) {
       if (!endGroup(err)) return false;
       code_ = code;
       fiscalYear_ = fiscalYear;
       started_ = true;
     }
-    house_ = house;
+    if (house != house_ || !sameGroup) {
+      house_ = house;
+      first_ = true;
+    }
+    // Estimates dated after as_of were not known then; they come last in a house's order.
+    if (estimate.dateIso > snapshot_.asOf) return true;
     previous_ = std::move(latest_);
     latest_ = std::move(estimate);
+    latestIsFirstRead_ = first_;
+    first_ = false;
     return true;
   }
 
-  bool end(std::string* err) {
-    endHouse();
-    return endGroup(err);
-  }
+  bool end(std::string* err) { return endHouse(err) && endGroup(err); }
 
  private:
-  void endHouse() {
-    if (latest_ && latest_->dateIso >= windowStart_) {
+  // A note without a house cannot be told apart from another house's: it counts for nothing.
+  bool endHouse(std::string* err) {
+    if (latest_ && !house_.empty() && latest_->dateIso >= windowStart_) {
       figures_.push_back(latest_->figure);
       if (latest_->dateIso > newest_) newest_ = latest_->dateIso;
-      if (previous_ && latest_->dateIso > recentAfter_) {
-        up_ += latest_->eps > previous_->eps;
-        down_ += latest_->eps < previous_->eps;
+      if (latest_->dateIso > recentAfter_) {
+        std::optional<double> before;
+        if (previous_) {
+          before = previous_->eps;
+        } else if (latestIsFirstRead_ && !estimateBeforeRead(&before, err)) {
+          return false;
+        }
+        if (before) {
+          up_ += latest_->eps > *before;
+          down_ += latest_->eps < *before;
+        }
       }
     }
     latest_.reset();
     previous_.reset();
+    return true;
   }
 
-  bool endGroup(std::string* err) {
-    if (figures_.empty()) return true;
+  // The house's estimate before the first one read, which the read began after.
+  bool estimateBeforeRead(std::optional<double>* eps, std::string* err) {
+    Statement& query = sql_.estimateBefore;
+    query.bind(1, code_);
+    query.bind(2, house_);
+    query.bind(3, fiscalYear_);
+    query.bind(4, dates_.from);
+    query.bind(5, snapshot_.runId);
+    const Step step = query.step(err);
+    if (step == Step::kRow) *eps = query.real(0);
+    query.reset();
+    return step != Step::kFailed;
+  }
+
+  ConsensusFigures figures() const {
+    ConsensusFigures made;
+    if (figures_.empty()) return made;
     const FigureSummary summary =
         summarizeFigures(std::vector<std::string_view>(figures_.begin(), figures_.end()));
-    insert_.bind(1, snapshot_.runId);
-    insert_.bind(2, snapshot_.asOf);
-    insert_.bind(3, code_);
-    insert_.bind(4, fiscalYear_);
-    insert_.bind(5, static_cast<int64_t>(figures_.size()));
-    insert_.bind(6, plainDecimalAsDouble(summary.mean));
-    insert_.bind(7, plainDecimalAsDouble(summary.median));
-    insert_.bind(8, plainDecimalAsDouble(summary.min));
-    insert_.bind(9, plainDecimalAsDouble(summary.max));
-    if (summary.stddev) {
-      insert_.bind(10, *summary.stddev);
-    } else {
-      insert_.bindNull(10);
-    }
-    insert_.bind(11, up_);
-    insert_.bind(12, down_);
-    insert_.bind(13, newest_);
-    const bool inserted = insert_.step(err) == Step::kDone;
-    insert_.reset();
+    made.houses = static_cast<int64_t>(figures_.size());
+    made.mean = plainDecimalAsDouble(summary.mean);
+    made.median = plainDecimalAsDouble(summary.median);
+    made.min = plainDecimalAsDouble(summary.min);
+    made.max = plainDecimalAsDouble(summary.max);
+    made.stddev = summary.stddev;
+    made.up = up_;
+    made.down = down_;
+    made.latest = newest_;
+    return made;
+  }
+
+  bool newestStored(std::optional<ConsensusFigures>* stored, std::string* err) {
+    Statement& query = sql_.newestRow;
+    query.bind(1, code_);
+    query.bind(2, fiscalYear_);
+    query.bind(3, snapshot_.runId);
+    const Step step = query.step(err);
+    if (step == Step::kRow) *stored = consensusFiguresAt(query, 0);
+    query.reset();
+    return step != Step::kFailed;
+  }
+
+  // A row where the group's figures differ from its newest row, and a row of no houses where
+  // a group that had houses has none any more.
+  bool endGroup(std::string* err) {
+    if (!started_) return true;
+    const ConsensusFigures now = figures();
     figures_.clear();
     newest_.clear();
     up_ = down_ = 0;
+    std::optional<ConsensusFigures> stored;
+    if (!newestStored(&stored, err)) return false;
+    if (stored ? *stored == now : now.houses == 0) return true;
+    Statement& insert = sql_.insert;
+    insert.bind(1, snapshot_.runId);
+    insert.bind(2, snapshot_.asOf);
+    insert.bind(3, code_);
+    insert.bind(4, fiscalYear_);
+    bindConsensusFigures(insert, 5, now);
+    const bool inserted = insert.step(err) == Step::kDone;
+    insert.reset();
     return inserted;
   }
 
   const SnapshotOf& snapshot_;
+  const DatesRead& dates_;
   const std::string windowStart_;  // the oldest date that counts
   const std::string recentAfter_;  // revisions dated after this are recent
-  Statement& insert_;
+  SnapshotStatements& sql_;
   bool started_ = false;
   std::string code_;
   int64_t fiscalYear_ = 0;
   std::string house_;
+  bool first_ = true;                 // no estimate of the house read yet
   std::optional<Estimate> latest_;    // of the house so far
   std::optional<Estimate> previous_;  // the one before it
+  bool latestIsFirstRead_ = false;
   std::vector<std::string> figures_;  // the counted houses' latest figures
   std::string newest_;
   int64_t up_ = 0;
@@ -125,21 +248,21 @@ class GroupOfHouses {
 }  // namespace
 
 bool storeConsensusSnapshot(Database& db, const SnapshotOf& snapshot, std::string* err) {
-  Statement estimates;
-  Statement insert;
-  if (!estimates.prepare(db, kEstimatesKnownOn, err) || !insert.prepare(db, kInsertRow, err)) {
-    return false;
-  }
-  estimates.bind(1, snapshot.asOf);
-  GroupOfHouses group(snapshot, insert);
+  DatesRead dates;
+  SnapshotStatements sql;
+  if (!datesRead(db, snapshot, &dates, err) || !sql.prepare(db, err)) return false;
+  sql.estimates.bind(1, dates.from);
+  sql.estimates.bind(2, dates.to);
+  sql.estimates.bind(3, snapshot.runId);
+  GroupOfHouses group(snapshot, dates, sql);
   for (;;) {
-    const Step step = estimates.step(err);
+    const Step step = sql.estimates.step(err);
     if (step == Step::kFailed) return false;
     if (step == Step::kDone) break;
-    Estimate estimate{std::string(estimates.text(3)), estimates.real(4),
-                      std::string(estimates.text(5))};
-    if (!group.add(estimates.text(0), estimates.integer(1), estimates.text(2), std::move(estimate),
-                   err)) {
+    Estimate estimate{std::string(sql.estimates.text(3)), sql.estimates.real(4),
+                      std::string(sql.estimates.text(5))};
+    if (!group.add(sql.estimates.text(0), sql.estimates.integer(1), sql.estimates.text(2),
+                   std::move(estimate), err)) {
       return false;
     }
   }

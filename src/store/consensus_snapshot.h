@@ -1,7 +1,7 @@
 // The consensus snapshot a run writes into the history: per code and fiscal year, over every
 // note stored so far, what the houses expected on the run's as_of date, counting only what
-// was known then. Each run keeps its rows, so the consensus of any past run reads back as it
-// was.
+// was known then. A run adds rows only for the groups whose figures changed
+// (consensus_history.h), so the consensus of any past run reads back as it was.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +23,17 @@ struct SnapshotOf {
 };
 
 // Adds the consensus rows of the run (inside its write transaction). Per code and fiscal
-// year of the estimates view, each house's latest estimate (greatest date_iso, then note_id)
-// dated on or before asOf counts when it is dated asOf minus windowDays or later. houses,
-// mean, median, min, max are summarizeFigures of the counted figures as written; stddev the
-// sample standard deviation, NULL for one house; up and down the counted houses whose latest
-// estimate is dated after asOf minus kRevisionDays and is above or below that house's
-// previous estimate (as the revisions view compares them); latest the newest date_iso among
-// the counted. A code and year that no house counts for gets no row.
+// year of the estimates view, over the notes that the run or one before it stored, each
+// house's latest estimate dated on or before asOf counts when it is dated asOf minus
+// windowDays or later; of two estimates of a house on the same day, the later is the one
+// whose note a later run saw last, then the one printed first on its page, then the one
+// stored first (the revisions view's order). A note without a house counts for nothing.
+// houses, mean, median, min, max are summarizeFigures of the counted figures as written;
+// stddev the sample standard deviation, NULL for one house; up and down the counted houses
+// whose latest estimate is dated after asOf minus kRevisionDays and is above or below that
+// house's previous estimate (as the revisions view compares them); latest the newest date_iso
+// among the counted. A group's row is stored only when it differs from the group's newest
+// row, and a row of no houses when a group that had houses has none any more. Only the
+// estimates dated within the window (or the run before's window, to see the groups that had
+// houses then) are read, and the previous estimates of the recent ones.
 bool storeConsensusSnapshot(Database& db, const SnapshotOf& snapshot, std::string* err);

@@ -4,14 +4,12 @@
 #include <iterator>
 #include <string_view>
 
+#include "store/consensus_history.h"
+
 namespace {
 
-// A figure counts as an estimate where it is a plain decimal (an optional "-", digits, and
-// optionally a point and digits: only "-", digits and points, a digit or "-" and a digit
-// first, no "-" further on, one point at most, none at the end) and the note has an ISO date
-// and a year of four digits. GLOB and length() stop at a NUL; the length of the bytes does
-// not, and differs from length() for any byte beyond ASCII too.
-constexpr const char* kVersion1 = R"sql(
+// Version 1: the runs, the distinct accepted records as notes, each run's whole consensus.
+constexpr const char* kVersion1Tables = R"sql(
 CREATE TABLE runs (
   run_id INTEGER PRIMARY KEY,
   started_at TEXT NOT NULL,
@@ -59,6 +57,14 @@ CREATE TABLE consensus (
   PRIMARY KEY (run_id, code, fiscal_year)
 );
 
+)sql";
+
+// The estimates view of versions 1 and 2. A figure counts as an estimate where it is a plain
+// decimal (an optional "-", digits, and optionally a point and digits: only "-", digits and points,
+// a digit or "-" and a digit first, no "-" further on, one point at most, none at the end) and the
+// note has an ISO date and a year of four digits. GLOB and length() stop at a NUL; the length of
+// the bytes does not, and differs from length() for any byte beyond ASCII too.
+constexpr const char* kEstimatesView = R"sql(
 CREATE VIEW estimates AS
 SELECT note_id, code, house, date_iso, fiscal_year, CAST(figure AS REAL) AS eps
 FROM (
@@ -77,7 +83,9 @@ WHERE figure NOT GLOB '*[^-0-9.]*'
   AND (figure GLOB '[0-9]*' OR figure GLOB '-[0-9]*')
   AND figure NOT GLOB '?*-*' AND figure NOT GLOB '*.*.*' AND figure NOT GLOB '*.'
   AND length(figure) = length(CAST(figure AS BLOB));
+)sql";
 
+constexpr const char* kVersion1Views = R"sql(
 CREATE VIEW revisions AS
 SELECT code, house, fiscal_year, date_iso, eps, prev_date_iso, prev_eps,
        eps - prev_eps AS change,
@@ -103,9 +111,137 @@ WHERE run_id = (SELECT max(run_id) FROM runs);
 PRAGMA user_version = 1;
 )sql";
 
+// Version 2: a note is one row whatever its comment (the comment is kept as last seen),
+// each note keeps its place on the page that last showed it, so that of two notes of a house
+// on the same day the one printed first is the later; a note without a house counts in
+// neither the revisions nor the consensus; runs record their window and the outcome of each
+// listed code's page; and the consensus keeps a row only where a group's figures changed.
+// Rows of version 1 that differ only in their comment become one: the earliest first_run,
+// the latest last_run and the comment of the row seen last. The consensus rows move into
+// compact_consensus by compactVersion1Consensus (consensus_history.h).
+constexpr const char* kVersion2Tables = R"sql(
+DROP VIEW consensus_latest;
+DROP VIEW revisions;
+DROP VIEW estimates;
+
+ALTER TABLE runs ADD COLUMN window_days INTEGER;
+
+CREATE TABLE merged_notes (
+  note_id INTEGER PRIMARY KEY,
+  code TEXT NOT NULL,
+  date TEXT NOT NULL,
+  house TEXT NOT NULL,
+  comment TEXT NOT NULL,
+  year TEXT NOT NULL,
+  eps1 TEXT NOT NULL,
+  eps2 TEXT NOT NULL,
+  eps3 TEXT NOT NULL,
+  date_iso TEXT,
+  first_run INTEGER NOT NULL REFERENCES runs (run_id),
+  last_run INTEGER NOT NULL REFERENCES runs (run_id),
+  page_position INTEGER,
+  UNIQUE (code, house, date, year, eps1, eps2, eps3)
+);
+
+INSERT INTO merged_notes (note_id, code, date, house, comment, year, eps1, eps2, eps3, date_iso,
+                          first_run, last_run)
+SELECT first_id, code, date, house, last_comment, year, eps1, eps2, eps3, date_iso, first_seen,
+       last_seen
+FROM (
+  SELECT code, date, house, year, eps1, eps2, eps3, date_iso,
+         row_number() OVER seen_last AS nth,
+         first_value(comment) OVER seen_last AS last_comment,
+         min(note_id) OVER same_note AS first_id,
+         min(first_run) OVER same_note AS first_seen,
+         max(last_run) OVER same_note AS last_seen
+  FROM notes
+  WINDOW same_note AS (PARTITION BY code, house, date, year, eps1, eps2, eps3),
+         seen_last AS (same_note ORDER BY last_run DESC, note_id DESC)
+)
+WHERE nth = 1;
+
+DROP TABLE notes;
+ALTER TABLE merged_notes RENAME TO notes;
+CREATE INDEX notes_by_date ON notes (date_iso);
+
+CREATE TABLE pages (
+  run_id INTEGER NOT NULL REFERENCES runs (run_id),
+  code TEXT NOT NULL,
+  outcome TEXT NOT NULL,
+  notes_accepted INTEGER NOT NULL,
+  notes_rejected INTEGER NOT NULL,
+  notes_new INTEGER NOT NULL,
+  PRIMARY KEY (run_id, code)
+) WITHOUT ROWID;
+
+CREATE TABLE compact_consensus (
+  run_id INTEGER NOT NULL REFERENCES runs (run_id),
+  as_of TEXT NOT NULL,
+  code TEXT NOT NULL,
+  fiscal_year INTEGER NOT NULL,
+  houses INTEGER NOT NULL,
+  mean REAL,
+  median REAL,
+  min REAL,
+  max REAL,
+  stddev REAL,
+  up INTEGER NOT NULL,
+  down INTEGER NOT NULL,
+  latest TEXT,
+  PRIMARY KEY (code, fiscal_year, run_id)
+) WITHOUT ROWID;
+)sql";
+
+constexpr const char* kVersion2Consensus = R"sql(
+DROP TABLE consensus;
+ALTER TABLE compact_consensus RENAME TO consensus;
+)sql";
+
+constexpr const char* kVersion2Views = R"sql(
+CREATE VIEW revisions AS
+SELECT code, house, fiscal_year, date_iso, eps, prev_date_iso, prev_eps,
+       eps - prev_eps AS change,
+       CASE WHEN eps > prev_eps THEN 'up' WHEN eps < prev_eps THEN 'down' ELSE 'same' END
+         AS direction,
+       note_id, prev_note_id
+FROM (
+  SELECT e.code, e.house, e.fiscal_year, e.date_iso, e.eps, e.note_id,
+         lag(e.date_iso) OVER earlier AS prev_date_iso,
+         lag(e.eps) OVER earlier AS prev_eps,
+         lag(e.note_id) OVER earlier AS prev_note_id
+  FROM estimates AS e JOIN notes AS n ON n.note_id = e.note_id
+  WHERE e.house <> ''
+  WINDOW earlier AS (PARTITION BY e.code, e.house, e.fiscal_year
+                     ORDER BY e.date_iso, n.last_run, n.page_position DESC, e.note_id DESC)
+)
+WHERE prev_note_id IS NOT NULL;
+
+CREATE VIEW consensus_latest AS
+SELECT run_id, as_of, code, fiscal_year, houses, mean, median, min, max, stddev, up, down,
+       latest
+FROM consensus AS c
+WHERE run_id = (SELECT max(run_id) FROM consensus
+                WHERE code = c.code AND fiscal_year = c.fiscal_year)
+  AND houses > 0;
+
+PRAGMA user_version = 2;
+)sql";
+
+bool makeVersion1(Database& db, std::string* err) {
+  return db.execute(kVersion1Tables, err) && db.execute(kEstimatesView, err) &&
+         db.execute(kVersion1Views, err);
+}
+
+bool makeVersion2(Database& db, std::string* err) {
+  return db.execute(kVersion2Tables, err) && compactVersion1Consensus(db, err) &&
+         db.execute(kVersion2Consensus, err) && db.execute(kEstimatesView, err) &&
+         db.execute(kVersion2Views, err);
+}
+
 // The layout of each version from the one before it, in order: kMigrations[0] makes
 // version 1 from an empty file.
-constexpr const char* kMigrations[] = {kVersion1};
+using Migration = bool (*)(Database&, std::string*);
+constexpr Migration kMigrations[] = {makeVersion1, makeVersion2};
 static_assert(std::size(kMigrations) == kHistoryVersion);
 
 bool readInteger(Database& db, std::string_view sql, int64_t* value, std::string* err) {
@@ -143,11 +279,11 @@ bool prepareHistory(Database& db, std::string* err) {
   return db.execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", err);
 }
 
-bool migrateHistory(Database& db, std::string* err) {
+bool migrateHistory(Database& db, std::string* err, int upTo) {
   int64_t version = 0;
   if (!readVersion(db, &version, err)) return false;
-  for (; version < kHistoryVersion; ++version) {
-    if (!db.execute(kMigrations[version], err)) return false;
+  for (; version < upTo; ++version) {
+    if (!kMigrations[version](db, err)) return false;
   }
   return true;
 }

@@ -1,13 +1,13 @@
-// The history database's layout, version 1 (PRAGMA user_version): the tables runs, notes
-// and consensus and the views estimates, revisions and consensus_latest, whose names and
-// columns users' queries rely on. All text in it is UTF-8.
+// The history database's layout, version 2 (PRAGMA user_version): the tables runs, notes,
+// pages and consensus and the views estimates, revisions and consensus_latest, whose names
+// and columns users' queries rely on. All text in it is UTF-8.
 #pragma once
 
 #include <string>
 
 #include "store/sqlite_database.h"
 
-inline constexpr int kHistoryVersion = 1;
+inline constexpr int kHistoryVersion = 2;
 
 // Readies an open database for a run's write transaction, before anything is written. A file
 // that is not a database, one of a newer version of the program (user_version above
@@ -16,6 +16,7 @@ inline constexpr int kHistoryVersion = 1;
 // readers never hold a run up, and every commit is synced to the disk (synchronous=FULL).
 bool prepareHistory(Database& db, std::string* err);
 
-// Inside the write transaction: brings the layout to kHistoryVersion, step by step from the
-// version the file holds (0 for a new file, which gets the whole layout).
-bool migrateHistory(Database& db, std::string* err);
+// Inside the write transaction: brings the layout to kHistoryVersion (or to upTo, for a test
+// that makes the file of an earlier version), step by step from the version the file holds
+// (0 for a new file, which gets the whole layout).
+bool migrateHistory(Database& db, std::string* err, int upTo = kHistoryVersion);

@@ -1,6 +1,8 @@
 #include "store/recent_revisions.h"
 
+#include <algorithm>
 #include <string_view>
+#include <tuple>
 
 #include "export/calendar_dates.h"
 #include "store/consensus_snapshot.h"
@@ -8,11 +10,17 @@
 
 namespace {
 
-constexpr const char* kRecentRevisions = R"sql(
-SELECT code, house, fiscal_year, date_iso, prev_date_iso, prev_eps, eps, direction
-FROM revisions
-WHERE date_iso > ?1 AND date_iso <= ?2
-ORDER BY date_iso DESC, note_id DESC, fiscal_year
+// The houses with a note in the days read, and then each one's revisions of those days: the
+// view works out a house's revisions from its own notes alone.
+constexpr const char* kHousesWithNotes = R"sql(
+SELECT DISTINCT code, house FROM notes WHERE date_iso > ?1 AND date_iso <= ?2 AND house <> ''
+)sql";
+
+constexpr const char* kRevisionsOfHouse = R"sql(
+SELECT r.code, r.house, r.fiscal_year, r.date_iso, r.prev_date_iso, r.prev_eps, r.eps,
+       r.direction, n.last_run, n.page_position, r.note_id
+FROM revisions AS r JOIN notes AS n ON n.note_id = r.note_id
+WHERE r.code = ?3 AND r.house = ?4 AND r.date_iso > ?1 AND r.date_iso <= ?2
 )sql";
 
 RevisionDirection directionOf(std::string_view text) {
@@ -21,28 +29,70 @@ RevisionDirection directionOf(std::string_view text) {
   return RevisionDirection::kSame;
 }
 
+// A row with the keys of the revisions view's order, newest first.
+struct OrderedRow {
+  RevisionRow row;
+  int64_t lastRun = 0;
+  int64_t pagePosition = 0;
+  bool hasPosition = false;
+  int64_t noteId = 0;
+};
+
+bool isNewerFirst(const OrderedRow& a, const OrderedRow& b) {
+  // Of one day: seen last by a later run, then printed first (a place known before none),
+  // then stored first.
+  const auto key = [](const OrderedRow& r) {
+    return std::make_tuple(std::string_view(r.row.dateIso), r.lastRun, !r.hasPosition,
+                           -r.pagePosition, -r.noteId);
+  };
+  if (key(a) != key(b)) return key(a) > key(b);
+  return a.row.fiscalYear < b.row.fiscalYear;
+}
+
 }  // namespace
 
 bool readRecentRevisions(Database& db, const std::string& asOf, std::vector<RevisionRow>* rows,
                          std::string* err) {
-  Statement query;
-  if (!query.prepare(db, kRecentRevisions, err)) return false;
-  query.bind(1, daysBefore(asOf, kRevisionDays));
-  query.bind(2, asOf);
-  rows->clear();
-  for (;;) {
-    const Step step = query.step(err);
-    if (step == Step::kFailed) return false;
-    if (step == Step::kDone) return true;
-    RevisionRow& row = rows->emplace_back();
-    row.code = utf8ToGbk(query.text(0));
-    row.house = utf8ToGbk(query.text(1));
-    row.fiscalYear = static_cast<int>(query.integer(2));
-    row.dateIso = query.text(3);
-    row.prevDateIso = query.text(4);
-    row.prevEps = query.real(5);
-    row.eps = query.real(6);
-    row.change = row.eps - row.prevEps;  // as the view computes it
-    row.direction = directionOf(query.text(7));
+  Statement houses;
+  Statement revisions;
+  if (!houses.prepare(db, kHousesWithNotes, err) ||
+      !revisions.prepare(db, kRevisionsOfHouse, err)) {
+    return false;
   }
+  const std::string after = daysBefore(asOf, kRevisionDays);
+  houses.bind(1, after);
+  houses.bind(2, asOf);
+  std::vector<OrderedRow> found;
+  for (;;) {
+    const Step step = houses.step(err);
+    if (step == Step::kFailed) return false;
+    if (step == Step::kDone) break;
+    revisions.bind(1, after);
+    revisions.bind(2, asOf);
+    revisions.bind(3, houses.text(0));
+    revisions.bind(4, houses.text(1));
+    for (Step revision; (revision = revisions.step(err)) != Step::kDone;) {
+      if (revision == Step::kFailed) return false;
+      OrderedRow& ordered = found.emplace_back();
+      RevisionRow& row = ordered.row;
+      row.code = utf8ToGbk(revisions.text(0));
+      row.house = utf8ToGbk(revisions.text(1));
+      row.fiscalYear = static_cast<int>(revisions.integer(2));
+      row.dateIso = revisions.text(3);
+      row.prevDateIso = revisions.text(4);
+      row.prevEps = revisions.real(5);
+      row.eps = revisions.real(6);
+      row.change = row.eps - row.prevEps;  // as the view computes it
+      row.direction = directionOf(revisions.text(7));
+      ordered.lastRun = revisions.integer(8);
+      ordered.hasPosition = !revisions.isNull(9);
+      ordered.pagePosition = revisions.integer(9);
+      ordered.noteId = revisions.integer(10);
+    }
+    revisions.reset();
+  }
+  std::sort(found.begin(), found.end(), isNewerFirst);
+  rows->clear();
+  for (OrderedRow& ordered : found) rows->push_back(std::move(ordered.row));
+  return true;
 }

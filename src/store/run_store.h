@@ -1,10 +1,12 @@
 // Storing a run in the history database: the run's row, every accepted record as a note
-// (a record seen before is the same row, its last_run moved on), and the consensus snapshot,
-// all in one transaction, so that the database holds the whole run or nothing of it, even
-// when the program is ended by force in the middle.
+// (a note is its code, date, house, year and figures: one seen before is the same row, its
+// last_run, comment and place on the page moved on), each listed code's page outcome, and the
+// consensus snapshot, all in one transaction, so that the database holds the whole run or
+// nothing of it, even when the program is ended by force in the middle.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,12 +39,14 @@ struct PageOfRun {
 };
 
 struct RunToStore {
-  std::string startedAt;   // UTC, "2026-12-24T01:52:03Z"
-  std::string finishedAt;  // UTC, when the last code was done
-  std::string asOf;        // the local date at the start, "2026-12-24"
+  std::string startedAt;  // UTC, "2026-12-24T01:52:03Z"
+  // UTC, when the run was stored: finishClock's time just before the commit, else finishedAt.
+  std::string finishedAt;
+  std::function<std::string()> finishClock;
+  std::string asOf;  // the local date at the start, "2026-12-24"
   RunCounts counts;
   std::vector<PageOfRun> pages;  // one per listed code, in list order
-  std::string version;  // the program's version text
+  std::string version;           // the program's version text
   // How old an estimate may be and still count in the snapshot.
   int windowDays = kDefaultWindowDays;
 };
@@ -55,9 +59,10 @@ struct StoredRun {
 
 // Readies the open database (Database::open for writing creates a missing file) as
 // prepareHistory does, then stores the run and its records (in print order) in one
-// BEGIN IMMEDIATE ... COMMIT, waiting up to kBusyTimeoutMillis for another writer. False with
-// SQLite's message (or why the file was left untouched) in *err; the database is then as it
-// was. *stored, when given, says what was stored.
+// BEGIN IMMEDIATE ... COMMIT, waiting for another writer as long as the database's busy
+// timeout, in every statement from the first. False with SQLite's message (or why the file
+// was left untouched) in *err; the database is then as it was. *stored, when given, says what
+// was stored.
 bool storeRunIn(Database& db, const RunToStore& run, const std::vector<CodedRecord>& records,
                 std::string* err, StoredRun* stored = nullptr);
 

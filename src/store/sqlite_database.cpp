@@ -10,7 +10,8 @@ std::string messageOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of me
 
 Database::~Database() { sqlite3_close_v2(db_); }
 
-bool Database::open(const std::string& path, OpenFor openFor, std::string* err) {
+bool Database::open(const std::string& path, OpenFor openFor, std::string* err,
+                    int busyTimeoutMillis) {
   sqlite3_close_v2(db_);
   db_ = nullptr;
   const int flags = openFor == OpenFor::kWriting ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
@@ -23,12 +24,17 @@ bool Database::open(const std::string& path, OpenFor openFor, std::string* err) 
     return false;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMillis);
+  sqlite3_busy_timeout(db_, busyTimeoutMillis);
+  busyTimeoutMillis_ = busyTimeoutMillis;
   return true;
 }
 
+void Database::noteFailure(int result) { lastFailureBusy_ = (result & 0xff) == SQLITE_BUSY; }
+
 bool Database::execute(const char* sql, std::string* err) {
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  const int result = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (result == SQLITE_OK) return true;
+  noteFailure(result);
   *err = messageOf(db_);
   return false;
 }
@@ -38,14 +44,13 @@ Statement::~Statement() { sqlite3_finalize(statement_); }
 bool Statement::prepare(Database& db, std::string_view sql, std::string* err) {
   sqlite3_finalize(statement_);
   statement_ = nullptr;
-  db_ = db.handle();
+  db_ = &db;
   bindingError_ = 0;
-  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                         &statement_, nullptr) == SQLITE_OK &&
-      statement_) {
-    return true;
-  }
-  *err = messageOf(db_);
+  const int result = sqlite3_prepare_v3(db.handle(), sql.data(), static_cast<int>(sql.size()),
+                                        SQLITE_PREPARE_PERSISTENT, &statement_, nullptr);
+  if (result == SQLITE_OK && statement_) return true;
+  db.noteFailure(result);
+  *err = messageOf(db.handle());
   return false;
 }
 
@@ -77,7 +82,8 @@ Step Statement::step(std::string* err) {
   const int result = sqlite3_step(statement_);
   if (result == SQLITE_ROW) return Step::kRow;
   if (result == SQLITE_DONE) return Step::kDone;
-  *err = messageOf(db_);
+  db_->noteFailure(result);
+  *err = messageOf(db_->handle());
   return Step::kFailed;
 }
 

@@ -19,7 +19,7 @@ struct sqlite3_stmt;
 
 // How long a statement waits for another connection's lock before it fails with
 // "database is locked".
-inline constexpr int kBusyTimeoutMillis = 10'000;
+inline constexpr int kBusyTimeoutMillis = 60'000;
 
 // Whether a database is opened to store into, created when missing, or only to read from.
 enum class OpenFor { kWriting, kReading };
@@ -35,16 +35,28 @@ class Database {
   // into UTF-16 as the file functions do; the bytes on Linux), for writing (reading too)
   // creating it when it is missing, or for reading only. ":memory:" is a database of this
   // connection alone. Nothing is read or written yet: a file that is not a database fails at
-  // the first statement.
-  bool open(const std::string& path, OpenFor openFor, std::string* err);
+  // the first statement. Each statement waits up to busyTimeoutMillis for another
+  // connection's lock.
+  bool open(const std::string& path, OpenFor openFor, std::string* err,
+            int busyTimeoutMillis = kBusyTimeoutMillis);
 
   // Runs SQL text of one or more statements that take no values.
   bool execute(const char* sql, std::string* err);
 
   sqlite3* handle() const { return db_; }
+  int busyTimeoutMillis() const { return busyTimeoutMillis_; }
+
+  // Whether the last statement that failed did so because another connection held a lock
+  // (SQLite gives up at once, without the wait, where waiting could never end).
+  bool lastFailureWasBusy() const { return lastFailureBusy_; }
 
  private:
+  friend class Statement;
+  void noteFailure(int result);
+
   sqlite3* db_ = nullptr;
+  int busyTimeoutMillis_ = kBusyTimeoutMillis;
+  bool lastFailureBusy_ = false;
 };
 
 enum class Step { kRow, kDone, kFailed };
@@ -84,6 +96,6 @@ class Statement {
   void noteBinding(int result);
 
   sqlite3_stmt* statement_ = nullptr;
-  sqlite3* db_ = nullptr;
+  Database* db_ = nullptr;
   int bindingError_ = 0;  // the first binding that failed since the last reset
 };

@@ -17,6 +17,7 @@
 #include "driver/batch_run.h"
 #include "driver/settings.h"
 #include "store/sqlite_database.h"
+#include "support/csv_reader.h"
 #include "support/database_rows.h"
 #include "support/loopback_server.h"
 #include "support/note_generator.h"
@@ -29,13 +30,15 @@
 namespace {
 
 
-// A research note on 600000 (丙丁科技) or 000002 (甲乙电子) with its figures for 2019 and
-// 2020.
+// A research note on 600000 (丙丁科技), 600001 (丙丁电气) or 000002 (甲乙电子) with its figures
+// for the two years from `first` on, its comment beginning with `words`.
 std::string note(const std::string& date, const std::string& house, const std::string& code,
-                 const std::string& eps2019, const std::string& eps2020) {
-  const std::string stock = code == "600000" ? "丙丁科技" : "甲乙电子";
-  return "1.业内点评】【" + date + "】【出处】" + house + stock + "(" + code +
-         ")点评:业绩稳健，预计2019-2020年EPS分别为" + eps2019 + "元、" + eps2020 +
+                 const std::string& eps1, const std::string& eps2,
+                 const std::string& first = "2019", const std::string& words = "业绩稳健") {
+  const std::string stock = code == "600000" ? "丙丁科技" : code == "600001" ? "丙丁电气" : "甲乙电子";
+  const std::string second = std::to_string(std::stoi(first) + 1);
+  return "1.业内点评】【" + date + "】【出处】" + house + stock + "(" + code + ")点评:" + words +
+         "，预计" + first + "-" + second + "年EPS分别为" + eps1 + "元、" + eps2 +
          "元，维持买入评级";
 }
 
@@ -64,9 +67,13 @@ WallClock clockOf(const std::string& startUtc, const std::string& endUtc,
 }
 
 // Two evenings over the same server. The first: 甲乙证券 and 壬癸证券 on 600000, 子丑证券
-// too long ago for the window, a web source that is rejected; 寅卯证券 on 000002; 300001
-// unknown to the server. Four days later 甲乙证券 has raised both years, 壬癸证券 cut 2019 and
-// kept 2020, 子丑证券's note has left the page, 辰巳证券 has come to 000002.
+// too long ago for the window, a web source that is rejected; 寅卯证券 on 000002 and 午未证券
+// with two notes of one day, the one printed first the later; 申酉证券 on 600001 for 2021 and
+// 2022 on the window's second day, 戌亥证券 for 2019 and 2020; 300001 unknown to the server.
+// Four days later 甲乙证券 has raised both years (its earlier note's comment reads otherwise
+// now), 壬癸证券 cut 2019 and kept 2020, 子丑证券's note has left the page, 辰巳证券 has come
+// to 000002; 600001's page cannot be had (its page of the first evening is read again), and
+// 申酉证券's note has left the window.
 class HistoryRun : public testing::Test {
  protected:
   HistoryRun()
@@ -75,7 +82,7 @@ class HistoryRun : public testing::Test {
           const auto found = pages_.find(requestedCode(head));
           return found == pages_.end() ? notFoundReply() : pageReply(found->second);
         }) {
-    writeBytes(folder_.file("codes.txt"), "600000\r\n000002\r\n300001\r\n");
+    writeBytes(folder_.file("codes.txt"), "600000\r\n000002\r\n600001\r\n300001\r\n");
   }
 
   void serve(std::map<std::string, std::string> pages) {
@@ -83,7 +90,7 @@ class HistoryRun : public testing::Test {
     pages_ = std::move(pages);
   }
 
-  void runOn(const WallClock& clock) {
+  Settings settings() const {
     Settings settings;
     settings.codeListPath = folder_.file("codes.txt");
     settings.pageFilePrefix = folder_.file("stk");
@@ -91,15 +98,42 @@ class HistoryRun : public testing::Test {
     settings.jobs = 1;
     settings.retries = 0;
     settings.historyPath = database_;
+    settings.consensusFilePath = folder_.file("consensus.csv");
     settings.keyWait = KeyWait::kSkip;
+    return settings;
+  }
+
+  void runOn(const WallClock& clock) {
     testing::internal::CaptureStdout();
-    const int status = runBatch(settings, clock);
+    const int status = runBatch(settings(), clock);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(output.find("未能写入"), std::string::npos) << gbkToUtf8(output);
   }
 
   std::vector<std::string> rows(const std::string& sql) { return rowsOf(database_, sql); }
+
+  // The consensus file's rows of a code but for the column latest, each its fields joined
+  // by "|".
+  std::vector<std::string> consensusFileRows(const std::string& code) {
+    std::vector<std::vector<std::string>> file;
+    EXPECT_TRUE(readCsv(readBytes(folder_.file("consensus.csv")).substr(3), &file));
+    std::vector<std::string> found;
+    for (const std::vector<std::string>& row : file) {
+      if (row[0] != code) continue;
+      std::string line = row[0];
+      for (size_t column = 1; column < 7; ++column) line += "|" + row[column];
+      found.push_back(line);
+    }
+    return found;
+  }
+
+  // The same columns of the database's consensus rows of a run and code.
+  std::vector<std::string> consensusRowsOf(int run, const std::string& code) {
+    return rows("SELECT code, fiscal_year, houses, printf('%.4f', mean), printf('%.4f', median), "
+                "printf('%.4f', min), printf('%.4f', max) FROM consensus WHERE run_id = " +
+                std::to_string(run) + " AND code = '" + code + "' ORDER BY fiscal_year");
+  }
 
   ScopedVariable noProxy_{"no_proxy", "127.0.0.1"};
   TemporaryFolder folder_;
@@ -113,53 +147,126 @@ TEST_F(HistoryRun, TwoRunsOverChangingPagesGiveExactlyTheirRows) {
   const std::string raise = note("2019-09-25", "甲乙证券", "600000", "0.55", "0.75");
   const std::string cut = note("2019-09-27", "壬癸证券", "600000", "0.58", "0.80");
   const std::string first = note("2019-08-21", "甲乙证券", "600000", "0.50", "0.70");
+  const std::string firstReworded =
+      note("2019-08-21", "甲乙证券", "600000", "0.50", "0.70", "2019", "业绩稳定");
   const std::string second = note("2019-08-26", "壬癸证券", "600000", "0.60", "0.80");
   const std::string old = note("2019-01-05", "子丑证券", "600000", "0.40", "0.45");
   const std::string other = note("2019-09-10", "寅卯证券", "000002", "1.10", "1.30");
+  const std::string sameDayLater = note("2019-09-20", "午未证券", "000002", "1.25", "1.45");
+  const std::string sameDayEarlier = note("2019-09-20", "午未证券", "000002", "1.21", "1.41");
   const std::string added = note("2019-09-28", "辰巳证券", "000002", "1.20", "1.40");
+  const std::string leaving = note("2019-04-05", "申酉证券", "600001", "0.90", "1.00", "2021");
+  const std::string staying = note("2019-09-01", "戌亥证券", "600001", "0.30", "0.35");
 
-  serve({{"600000", servedPage({first, second, old, kWebNote})}, {"000002", servedPage({other})}});
+  serve({{"600000", servedPage({first, second, old, kWebNote})},
+         {"000002", servedPage({sameDayLater, sameDayEarlier, other})},
+         {"600001", servedPage({leaving, staying})}});
   // In China 16:30 UTC is already the next day.
   runOn(clockOf("2019-09-30T16:30:00Z", "2019-09-30T16:30:07Z", "2019-10-01"));
-  serve({{"600000", servedPage({raise, cut, first, second, kWebNote})},
-         {"000002", servedPage({added, other})}});
+  // The consensus file and the database take the same note of 午未证券's two.
+  EXPECT_EQ(consensusFileRows("000002"), consensusRowsOf(1, "000002"));
+  serve({{"600000", servedPage({raise, cut, firstReworded, second, kWebNote})},
+         {"000002", servedPage({added, sameDayLater, sameDayEarlier, other})}});
   runOn(clockOf("2019-10-04T11:00:00Z", "2019-10-04T11:00:09Z", "2019-10-04"));
 
   EXPECT_EQ(rows("SELECT * FROM runs"),
             (std::vector<std::string>{
-                "1|2019-09-30T16:30:00Z|2019-09-30T16:30:07Z|2019-10-01|3|2|1|4|1|4|1.0.0",
-                "2|2019-10-04T11:00:00Z|2019-10-04T11:00:09Z|2019-10-04|3|2|1|6|1|3|1.0.0"}));
+                "1|2019-09-30T16:30:00Z|2019-09-30T16:30:07Z|2019-10-01|4|3|1|8|1|8|1.0.0|180",
+                "2|2019-10-04T11:00:00Z|2019-10-04T11:00:09Z|2019-10-04|4|2|2|10|1|3|1.0.0|180"}));
+  EXPECT_EQ(rows("SELECT * FROM pages ORDER BY run_id, code"),
+            (std::vector<std::string>{
+                "1|000002|downloaded|3|0|3", "1|300001|missing|0|0|0", "1|600000|downloaded|3|1|3",
+                "1|600001|downloaded|2|0|2", "2|000002|downloaded|4|0|1", "2|300001|missing|0|0|0",
+                "2|600000|downloaded|4|1|2", "2|600001|earlier|2|0|0"}));
+  // A note keeps its row when its comment reads otherwise, and takes the comment of the run
+  // that saw it last.
   EXPECT_EQ(rows("SELECT note_id, code, date, house, year, eps1, eps2, eps3, date_iso, "
-                 "first_run, last_run FROM notes"),
-            inUtf8({"1|600000|2019-08-21|甲乙证券|2019|0.50|0.70||2019-08-21|1|2",
-                    "2|600000|2019-08-26|壬癸证券|2019|0.60|0.80||2019-08-26|1|2",
-                    "3|600000|2019-01-05|子丑证券|2019|0.40|0.45||2019-01-05|1|1",
-                    "4|000002|2019-09-10|寅卯证券|2019|1.10|1.30||2019-09-10|1|2",
-                    "5|600000|2019-09-25|甲乙证券|2019|0.55|0.75||2019-09-25|2|2",
-                    "6|600000|2019-09-27|壬癸证券|2019|0.58|0.80||2019-09-27|2|2",
-                    "7|000002|2019-09-28|辰巳证券|2019|1.20|1.40||2019-09-28|2|2"}));
-  // The first snapshot does not count 子丑证券 (older than 180 days) and holds no revision;
-  // the second holds the raise, the cut and the kept figure, and still 子丑证券's absence.
+                 "first_run, last_run, page_position FROM notes"),
+            inUtf8({"1|600000|2019-08-21|甲乙证券|2019|0.50|0.70||2019-08-21|1|2|2",
+                    "2|600000|2019-08-26|壬癸证券|2019|0.60|0.80||2019-08-26|1|2|3",
+                    "3|600000|2019-01-05|子丑证券|2019|0.40|0.45||2019-01-05|1|1|2",
+                    "4|000002|2019-09-20|午未证券|2019|1.25|1.45||2019-09-20|1|2|1",
+                    "5|000002|2019-09-20|午未证券|2019|1.21|1.41||2019-09-20|1|2|2",
+                    "6|000002|2019-09-10|寅卯证券|2019|1.10|1.30||2019-09-10|1|2|3",
+                    "7|600001|2019-04-05|申酉证券|2021|0.90|1.00||2019-04-05|1|2|0",
+                    "8|600001|2019-09-01|戌亥证券|2019|0.30|0.35||2019-09-01|1|2|1",
+                    "9|600000|2019-09-25|甲乙证券|2019|0.55|0.75||2019-09-25|2|2|0",
+                    "10|600000|2019-09-27|壬癸证券|2019|0.58|0.80||2019-09-27|2|2|1",
+                    "11|000002|2019-09-28|辰巳证券|2019|1.20|1.40||2019-09-28|2|2|0"}));
+  EXPECT_EQ(rows("SELECT comment FROM notes WHERE note_id = 1"),
+            inUtf8({"点评:业绩稳定，预计2019-2020年E"}));
+  // The first snapshot does not count 子丑证券 (older than 180 days); of 午未证券's two notes
+  // of one day the one printed first counts, raised from the other. The second stores only
+  // what changed: 600001's 2019 and 2020 stay as they were, its 2021 and 2022 have no house
+  // left in the window.
   EXPECT_EQ(rows("SELECT * FROM consensus ORDER BY run_id, code, fiscal_year"),
             (std::vector<std::string>{
-                "1|2019-10-01|000002|2019|1|1.1|1.1|1.1|1.1|NULL|0|0|2019-09-10",
-                "1|2019-10-01|000002|2020|1|1.3|1.3|1.3|1.3|NULL|0|0|2019-09-10",
+                "1|2019-10-01|000002|2019|2|1.175|1.175|1.1|1.25|0.1061|1|0|2019-09-20",
+                "1|2019-10-01|000002|2020|2|1.375|1.375|1.3|1.45|0.1061|1|0|2019-09-20",
                 "1|2019-10-01|600000|2019|2|0.55|0.55|0.5|0.6|0.0707|0|0|2019-08-26",
                 "1|2019-10-01|600000|2020|2|0.75|0.75|0.7|0.8|0.0707|0|0|2019-08-26",
-                "2|2019-10-04|000002|2019|2|1.15|1.15|1.1|1.2|0.0707|0|0|2019-09-28",
-                "2|2019-10-04|000002|2020|2|1.35|1.35|1.3|1.4|0.0707|0|0|2019-09-28",
+                "1|2019-10-01|600001|2019|1|0.3|0.3|0.3|0.3|NULL|0|0|2019-09-01",
+                "1|2019-10-01|600001|2020|1|0.35|0.35|0.35|0.35|NULL|0|0|2019-09-01",
+                "1|2019-10-01|600001|2021|1|0.9|0.9|0.9|0.9|NULL|0|0|2019-04-05",
+                "1|2019-10-01|600001|2022|1|1.0|1.0|1.0|1.0|NULL|0|0|2019-04-05",
+                "2|2019-10-04|000002|2019|3|1.1833|1.2|1.1|1.25|0.0764|1|0|2019-09-28",
+                "2|2019-10-04|000002|2020|3|1.3833|1.4|1.3|1.45|0.0764|1|0|2019-09-28",
                 "2|2019-10-04|600000|2019|2|0.565|0.565|0.55|0.58|0.0212|1|1|2019-09-27",
-                "2|2019-10-04|600000|2020|2|0.775|0.775|0.75|0.8|0.0354|1|0|2019-09-27"}));
-  EXPECT_EQ(rows("SELECT count(*), min(run_id) FROM consensus_latest"),
-            (std::vector<std::string>{"4|2"}));
+                "2|2019-10-04|600000|2020|2|0.775|0.775|0.75|0.8|0.0354|1|0|2019-09-27",
+                "2|2019-10-04|600001|2021|0|NULL|NULL|NULL|NULL|NULL|0|0|NULL",
+                "2|2019-10-04|600001|2022|0|NULL|NULL|NULL|NULL|NULL|0|0|NULL"}));
+  EXPECT_EQ(rows("SELECT run_id, code, fiscal_year FROM consensus_latest "
+                 "ORDER BY code, fiscal_year"),
+            (std::vector<std::string>{"2|000002|2019", "2|000002|2020", "2|600000|2019",
+                                      "2|600000|2020", "1|600001|2019", "1|600001|2020"}));
   EXPECT_EQ(rows("SELECT code, house, fiscal_year, date_iso, eps, prev_date_iso, prev_eps, "
                  "round(change, 6), direction, note_id, prev_note_id FROM revisions "
                  "ORDER BY note_id, fiscal_year"),
-            inUtf8({"600000|甲乙证券|2019|2019-09-25|0.55|2019-08-21|0.5|0.05|up|5|1",
-                    "600000|甲乙证券|2020|2019-09-25|0.75|2019-08-21|0.7|0.05|up|5|1",
-                    "600000|壬癸证券|2019|2019-09-27|0.58|2019-08-26|0.6|-0.02|down|6|2",
-                    "600000|壬癸证券|2020|2019-09-27|0.8|2019-08-26|0.8|0.0|same|6|2"}));
+            inUtf8({"000002|午未证券|2019|2019-09-20|1.25|2019-09-20|1.21|0.04|up|4|5",
+                    "000002|午未证券|2020|2019-09-20|1.45|2019-09-20|1.41|0.04|up|4|5",
+                    "600000|甲乙证券|2019|2019-09-25|0.55|2019-08-21|0.5|0.05|up|9|1",
+                    "600000|甲乙证券|2020|2019-09-25|0.75|2019-08-21|0.7|0.05|up|9|1",
+                    "600000|壬癸证券|2019|2019-09-27|0.58|2019-08-26|0.6|-0.02|down|10|2",
+                    "600000|壬癸证券|2020|2019-09-27|0.8|2019-08-26|0.8|0.0|same|10|2"}));
+  EXPECT_EQ(consensusFileRows("000002"), consensusRowsOf(2, "000002"));
+  EXPECT_EQ(consensusFileRows("600000"), consensusRowsOf(2, "600000"));
   EXPECT_EQ(rows("PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
+}
+
+// Another program's write transaction: the run waits for it, and stores once it ends in time;
+// one held longer than the wait is reported and nothing of the run is stored.
+TEST_F(HistoryRun, AWriterHoldingTheLockBeyondTheWaitIsReported) {
+  serve({{"600000", servedPage({note("2019-09-25", "甲乙证券", "600000", "0.55", "0.75")})}});
+  runOn(clockOf("2019-10-04T11:00:00Z", "2019-10-04T11:00:09Z", "2019-10-04"));
+  Database writer;
+  std::string err;
+  ASSERT_TRUE(writer.open(database_, OpenFor::kWriting, &err) &&
+              writer.execute("BEGIN IMMEDIATE", &err))
+      << err;
+  Settings waiting = settings();
+  waiting.historyWaitMillis = 300;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(runBatch(waiting, clockOf("2019-10-05T11:00:00Z", "2019-10-05T11:00:09Z", "2019-10-05")),
+            1);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                "未能写入数据库: " + database_ + " (database is locked)\n"),
+            std::string::npos);
+  EXPECT_EQ(rows("SELECT count(*) FROM runs"), (std::vector<std::string>{"1"}));
+
+  std::thread ending([&writer] {
+    sleepMillis(1500);
+    std::string ignored;
+    writer.execute("COMMIT", &ignored);
+  });
+  waiting.historyWaitMillis = 30'000;
+  testing::internal::CaptureStdout();
+  const int status =
+      runBatch(waiting, clockOf("2019-10-06T11:00:00Z", "2019-10-06T11:00:09Z", "2019-10-06"));
+  const std::string output = testing::internal::GetCapturedStdout();
+  ending.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(output.find("未能写入"), std::string::npos) << gbkToUtf8(output);
+  EXPECT_EQ(rows("SELECT count(*) FROM runs"), (std::vector<std::string>{"2"}));
 }
 
 // The built program over page files stored by earlier runs (no server).
@@ -297,8 +404,8 @@ TEST_F(HistoryProgram, ADatabaseThatCannotBeWrittenIsReportedAndLeftAsItWas) {
       {"a file that is not a database", folder_.file("codes.db"), "", "600000\r\n000002\r\n",
        "file is not a database"},
       {"a database of a newer version", folder_.file("newer.db"),
-       "PRAGMA user_version = 2; CREATE TABLE runs (run_id INTEGER PRIMARY KEY);", "",
-       "user_version 2: made by a newer version of the program, which knows 1"},
+       "PRAGMA user_version = 3; CREATE TABLE runs (run_id INTEGER PRIMARY KEY);", "",
+       "user_version 3: made by a newer version of the program, which knows 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -323,37 +430,6 @@ TEST_F(HistoryProgram, ADatabaseThatCannotBeWrittenIsReportedAndLeftAsItWas) {
     EXPECT_EQ(readBytes(c.path), bytesBefore);
     EXPECT_NE(readBytes(csv), "<missing>");
   }
-}
-
-// Another program's write transaction: the run waits up to 10 s for it, and stores once it
-// ends in time; one held longer is reported and nothing of the run is stored.
-TEST_F(HistoryProgram, AWriterHoldingTheLockBeyondTheBusyTimeoutIsReported) {
-  const std::string plain = plainOutput();
-  ASSERT_EQ(run(database_).exitStatus, 0);
-  Database writer;
-  std::string err;
-  ASSERT_TRUE(writer.open(database_, OpenFor::kWriting, &err) &&
-              writer.execute("BEGIN IMMEDIATE", &err))
-      << err;
-
-  ProgramRun done = run(database_);
-  EXPECT_EQ(done.exitStatus, 1);
-  std::string want = plain;
-  want.insert(want.rfind(programLineEnds(kPauseLine)),
-              programLineEnds("未能写入数据库: " + database_ + " (database is locked)\n"));
-  EXPECT_EQ(done.output, want);
-  EXPECT_EQ(count(database_, "runs"), "1");
-
-  std::thread ending([&writer] {
-    sleepMillis(1500);
-    std::string ignored;
-    writer.execute("COMMIT", &ignored);
-  });
-  done = run(database_);
-  ending.join();
-  EXPECT_EQ(done.exitStatus, 0);
-  EXPECT_EQ(done.output, plain);
-  EXPECT_EQ(count(database_, "runs"), "2");
 }
 
 }  // namespace

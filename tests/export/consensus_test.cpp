@@ -98,12 +98,13 @@ TEST(ConsensusTable, LatestEstimateOfEachHousePerCodeAndYear) {
       {"a figure, a year and a date as the file writes them, without the half of a cut character",
        {record("600001", "2017-09-30\xC4", "A", "2017\xC4", "0.5\xC4")},
        {"600001,2017,1,0.5000,0.5000,0.5000,0.5000,2017-09-30"}},
-      {"a house is the author as the file writes it, without the half of a cut character",
+      {"a house is the author as the file writes it, without the half of a cut character; "
+       "an author of nothing more is no house",
        {record("600000", "2017-09-30", "\xC4", "2017", "0.5"),
-        record("600000", "2017-09-29", "\xB5", "2017", "0.7"),
+        record("600000", "2017-09-29", "", "2017", "0.7"),
         record("600000", "2017-09-28", "甲乙证", "2017", "0.9"),
-        record("600000", "2017-09-30", "甲乙证\xC8", "2017", "0.8")},
-       {"600000,2017,2,0.6500,0.6500,0.5000,0.8000,2017-09-30"}},
+        record("600000", "2017-09-27", "甲乙证\xC8", "2017", "0.8")},
+       {"600000,2017,1,0.9000,0.9000,0.9000,0.9000,2017-09-28"}},
       {"several codes in the order they first appear, years ascending",
        {record("600000", "2017-09-30", "A", "2018", "0.5"),
         record("000002", "2017-09-30", "A", "2017", "1.5"),
@@ -154,7 +155,7 @@ TEST(ConsensusTable, OutsideBytesAndExtremeFigures) {
   const std::vector<CodedRecord> records = {
       record(std::string("a,\"\0", 4), "2017-09-30", std::string("\xFF\x81", 2), "2017", huge),
       record(std::string("a,\"\0", 4), "2017-09-30", "B", "2017", huge),
-      record("x", longDate, "", "2017", "0." + std::string(1000, '3'), tooHuge),
+      record("x", longDate, "C", "2017", "0." + std::string(1000, '3'), tooHuge),
   };
   const std::vector<CsvRow> table = consensusTable(records, CsvEncoding::kGbk);
   ASSERT_EQ(table.size(), 4u);

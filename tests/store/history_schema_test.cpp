@@ -30,24 +30,28 @@ TEST(History, ANewFileGetsTheLayoutItsVersionAndAWriteAheadLog) {
   const std::string path = folder.file("history.db");
   std::string err;
   ASSERT_TRUE(storeRun(path, runOn("2026-12-24"), {}, &err)) << err;
-  EXPECT_EQ(rowsOf(path, "PRAGMA user_version"), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(rowsOf(path, "PRAGMA user_version"), (std::vector<std::string>{"2"}));
   EXPECT_EQ(rowsOf(path, "PRAGMA journal_mode"), (std::vector<std::string>{"wal"}));
   EXPECT_EQ(rowsOf(path,
                    "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' "
                    "ORDER BY name"),
             (std::vector<std::string>{"table|consensus", "view|consensus_latest", "view|estimates",
-                                      "table|notes", "view|revisions", "table|runs"}));
+                                      "table|notes", "index|notes_by_date", "table|pages",
+                                      "view|revisions", "table|runs"}));
   // Columns users' queries name.
   EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('runs')"),
             (std::vector<std::string>{"run_id,started_at,finished_at,as_of,codes,pages_downloaded,"
                                       "pages_failed,notes_accepted,notes_rejected,notes_new,"
-                                      "version"}));
+                                      "version,window_days"}));
   EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('notes')"),
             (std::vector<std::string>{"note_id,code,date,house,comment,year,eps1,eps2,eps3,"
-                                      "date_iso,first_run,last_run"}));
+                                      "date_iso,first_run,last_run,page_position"}));
   EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('consensus')"),
             (std::vector<std::string>{"run_id,as_of,code,fiscal_year,houses,mean,median,min,max,"
                                       "stddev,up,down,latest"}));
+  EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('pages')"),
+            (std::vector<std::string>{"run_id,code,outcome,notes_accepted,notes_rejected,"
+                                      "notes_new"}));
   EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('estimates')"),
             (std::vector<std::string>{"note_id,code,house,date_iso,fiscal_year,eps"}));
   EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('revisions')"),
@@ -71,8 +75,8 @@ TEST(History, AFileItCannotUseIsLeftAsItWas) {
   const Case cases[] = {
       {"not a database", "", "a code list, not a database\r\n600000\r\n" + std::string(5000, 'x'),
        "file is not a database"},
-      {"a newer version", "PRAGMA user_version = 2; CREATE TABLE runs (run_id INTEGER);", "",
-       "user_version 2: made by a newer version of the program, which knows 1"},
+      {"a newer version", "PRAGMA user_version = 3; CREATE TABLE runs (run_id INTEGER);", "",
+       "user_version 3: made by a newer version of the program, which knows 2"},
       {"another program's tables", "CREATE TABLE notes (id INTEGER); INSERT INTO notes VALUES (7);",
        "", "user_version 0 but tables in it: the database of another program"},
   };

@@ -35,8 +35,8 @@ RunToStore runOn(const std::string& asOf, int notesAccepted) {
 //   A at the window's first day (counts), B a day before it (does not),
 //   C with a note after the run's date (not yet known) before one dated 2026-11-26 (not
 //     recent) that raised an earlier one,
-//   D cutting on 2026-11-27 (recent), E raising on the same day as its earlier note (the
-//   greater note_id is the later), F keeping its figure;
+//   D cutting on 2026-11-27 (recent), E cutting on the same day as its earlier note (of two
+//   notes of a day, the one printed first is the later), F keeping its figure;
 // 000002 has a note without a real date, a negative figure and a figure that is no decimal.
 const std::vector<CodedRecord> kFirstRun = {
     note("600000", "2026-06-27", "A", "2026", "0.50", "0.7"),
@@ -81,8 +81,8 @@ TEST_F(RunStore, TwoRunsKeepEveryNoteOnceAndASnapshotEach) {
 
   EXPECT_EQ(rows("SELECT * FROM runs"),
             (std::vector<std::string>{
-                "1|2026-12-24T01:52:03Z|2026-12-24T01:53:10Z|2026-12-24|3|2|1|15|4|14|1.0.0",
-                "2|2026-12-31T01:52:03Z|2026-12-31T01:53:10Z|2026-12-31|3|2|1|8|4|1|1.0.0"}));
+                "1|2026-12-24T01:52:03Z|2026-12-24T01:53:10Z|2026-12-24|3|2|1|15|4|14|1.0.0|180",
+                "2|2026-12-31T01:52:03Z|2026-12-31T01:53:10Z|2026-12-31|3|2|1|8|4|1|1.0.0|180"}));
   EXPECT_EQ(rows("SELECT note_id, code, date, house, year, eps1, eps2, eps3, date_iso, "
                  "first_run, last_run FROM notes"),
             (std::vector<std::string>{"1|600000|2026-06-27|A|2026|0.50|0.7||2026-06-27|1|1",
@@ -100,18 +100,20 @@ TEST_F(RunStore, TwoRunsKeepEveryNoteOnceAndASnapshotEach) {
                                       "13|000002|2026-12-01|G|2026|-0.16|||2026-12-01|1|1",
                                       "14|000002|2026-12-02|K|2026|1e2|||2026-12-02|1|1",
                                       "15|600000|2026-12-30|H|2026|1.00|||2026-12-30|2|2"}));
-  // Each run's snapshot stays as it was on its day.
+  // Each run's snapshot stays as it was on its day; the second adds rows only where a figure
+  // changed: 000002 stays as it was, and 2027 has no house left in the window (A is older
+  // than 2026-07-04).
   EXPECT_EQ(rows("SELECT * FROM consensus ORDER BY run_id, code, fiscal_year"),
             (std::vector<std::string>{
                 "1|2026-12-24|000002|2026|1|-0.16|-0.16|-0.16|-0.16|NULL|0|0|2026-12-01",
-                "1|2026-12-24|600000|2026|5|0.59|0.6|0.5|0.7|0.0894|1|1|2026-12-24",
+                "1|2026-12-24|600000|2026|5|0.57|0.55|0.5|0.7|0.0837|0|2|2026-12-24",
                 "1|2026-12-24|600000|2027|1|0.7|0.7|0.7|0.7|NULL|0|0|2026-06-27",
-                "2|2026-12-31|000002|2026|1|-0.16|-0.16|-0.16|-0.16|NULL|0|0|2026-12-01",
-                "2|2026-12-31|600000|2026|5|2.568|0.7|0.5|9.99|4.153|2|0|2026-12-30"}));
+                "2|2026-12-31|600000|2026|5|2.548|0.7|0.5|9.99|4.1648|1|1|2026-12-30",
+                "2|2026-12-31|600000|2027|0|NULL|NULL|NULL|NULL|NULL|0|0|NULL"}));
   EXPECT_EQ(rows("SELECT * FROM consensus_latest ORDER BY code, fiscal_year"),
             (std::vector<std::string>{
-                "2|2026-12-31|000002|2026|1|-0.16|-0.16|-0.16|-0.16|NULL|0|0|2026-12-01",
-                "2|2026-12-31|600000|2026|5|2.568|0.7|0.5|9.99|4.153|2|0|2026-12-30"}));
+                "1|2026-12-24|000002|2026|1|-0.16|-0.16|-0.16|-0.16|NULL|0|0|2026-12-01",
+                "2|2026-12-31|600000|2026|5|2.548|0.7|0.5|9.99|4.1648|1|1|2026-12-30"}));
 }
 
 TEST_F(RunStore, EstimatesAndRevisionsFollowEachHousesNotes) {
@@ -128,7 +130,7 @@ TEST_F(RunStore, EstimatesAndRevisionsFollowEachHousesNotes) {
       (std::vector<std::string>{"600000|C|2026|2026-11-26|0.6|2026-10-01|0.4|0.2|up|4|5",
                                 "600000|C|2026|2026-12-25|9.99|2026-11-26|0.6|9.39|up|3|4",
                                 "600000|D|2026|2026-11-27|0.7|2026-11-01|0.8|-0.1|down|6|7",
-                                "600000|E|2026|2026-12-24|0.65|2026-12-24|0.55|0.1|up|9|8",
+                                "600000|E|2026|2026-12-24|0.55|2026-12-24|0.65|-0.1|down|8|9",
                                 "600000|F|2026|2026-12-01|0.5|2026-11-01|0.5|0.0|same|10|11"}));
 
   std::vector<RevisionRow> recent;
@@ -146,7 +148,7 @@ TEST_F(RunStore, EstimatesAndRevisionsFollowEachHousesNotes) {
                     "|" + r.prevDateIso + "|" + direction);
   }
   // After 2026-11-26 and not after 2026-12-24, newest first.
-  EXPECT_EQ(shown, (std::vector<std::string>{"600000|E|2026|2026-12-24|2026-12-24|up",
+  EXPECT_EQ(shown, (std::vector<std::string>{"600000|E|2026|2026-12-24|2026-12-24|down",
                                              "600000|F|2026|2026-12-01|2026-11-01|same",
                                              "600000|D|2026|2026-11-27|2026-11-01|down"}));
   EXPECT_DOUBLE_EQ(recent[2].prevEps, 0.8);
@@ -161,7 +163,7 @@ TEST_F(RunStore, TheWindowDecidesWhichHousesCount) {
   run.windowDays = 30;
   store(run, kFirstRun);
   EXPECT_EQ(rows("SELECT code, fiscal_year, houses, mean, up, down FROM consensus"),
-            (std::vector<std::string>{"000002|2026|1|-0.16|0|0", "600000|2026|4|0.6125|1|1"}));
+            (std::vector<std::string>{"000002|2026|1|-0.16|0|0", "600000|2026|4|0.5875|0|2"}));
 }
 
 // A record's fields go in as the records file writes them in UTF-8: the half of a cut
