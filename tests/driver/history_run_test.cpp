@@ -29,13 +29,14 @@
 
 namespace {
 
-
 // A research note on 600000 (丙丁科技), 600001 (丙丁电气) or 000002 (甲乙电子) with its figures
 // for the two years from `first` on, its comment beginning with `words`.
 std::string note(const std::string& date, const std::string& house, const std::string& code,
                  const std::string& eps1, const std::string& eps2,
                  const std::string& first = "2019", const std::string& words = "业绩稳健") {
-  const std::string stock = code == "600000" ? "丙丁科技" : code == "600001" ? "丙丁电气" : "甲乙电子";
+  const std::string stock = code == "600000"   ? "丙丁科技"
+                            : code == "600001" ? "丙丁电气"
+                                               : "甲乙电子";
   const std::string second = std::to_string(std::stoi(first) + 1);
   return "1.业内点评】【" + date + "】【出处】" + house + stock + "(" + code + ")点评:" + words +
          "，预计" + first + "-" + second + "年EPS分别为" + eps1 + "元、" + eps2 +
@@ -130,9 +131,10 @@ class HistoryRun : public testing::Test {
 
   // The same columns of the database's consensus rows of a run and code.
   std::vector<std::string> consensusRowsOf(int run, const std::string& code) {
-    return rows("SELECT code, fiscal_year, houses, printf('%.4f', mean), printf('%.4f', median), "
-                "printf('%.4f', min), printf('%.4f', max) FROM consensus WHERE run_id = " +
-                std::to_string(run) + " AND code = '" + code + "' ORDER BY fiscal_year");
+    return rows(
+        "SELECT code, fiscal_year, houses, printf('%.4f', mean), printf('%.4f', median), "
+        "printf('%.4f', min), printf('%.4f', max) FROM consensus WHERE run_id = " +
+        std::to_string(run) + " AND code = '" + code + "' ORDER BY fiscal_year");
   }
 
   ScopedVariable noProxy_{"no_proxy", "127.0.0.1"};
@@ -174,10 +176,10 @@ TEST_F(HistoryRun, TwoRunsOverChangingPagesGiveExactlyTheirRows) {
                 "1|2019-09-30T16:30:00Z|2019-09-30T16:30:07Z|2019-10-01|4|3|1|8|1|8|1.0.0|180",
                 "2|2019-10-04T11:00:00Z|2019-10-04T11:00:09Z|2019-10-04|4|2|2|10|1|3|1.0.0|180"}));
   EXPECT_EQ(rows("SELECT * FROM pages ORDER BY run_id, code"),
-            (std::vector<std::string>{
-                "1|000002|downloaded|3|0|3", "1|300001|missing|0|0|0", "1|600000|downloaded|3|1|3",
-                "1|600001|downloaded|2|0|2", "2|000002|downloaded|4|0|1", "2|300001|missing|0|0|0",
-                "2|600000|downloaded|4|1|2", "2|600001|earlier|2|0|0"}));
+            (std::vector<std::string>{"1|000002|downloaded|3|0|3", "1|300001|missing|0|0|0",
+                                      "1|600000|downloaded|3|1|3", "1|600001|downloaded|2|0|2",
+                                      "2|000002|downloaded|4|0|1", "2|300001|missing|0|0|0",
+                                      "2|600000|downloaded|4|1|2", "2|600001|earlier|2|0|0"}));
   // A note keeps its row when its comment reads otherwise, and takes the comment of the run
   // that saw it last.
   EXPECT_EQ(rows("SELECT note_id, code, date, house, year, eps1, eps2, eps3, date_iso, "
@@ -246,10 +248,10 @@ TEST_F(HistoryRun, AWriterHoldingTheLockBeyondTheWaitIsReported) {
   Settings waiting = settings();
   waiting.historyWaitMillis = 300;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(runBatch(waiting, clockOf("2019-10-05T11:00:00Z", "2019-10-05T11:00:09Z", "2019-10-05")),
-            1);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find(
-                "未能写入数据库: " + database_ + " (database is locked)\n"),
+  EXPECT_EQ(
+      runBatch(waiting, clockOf("2019-10-05T11:00:00Z", "2019-10-05T11:00:09Z", "2019-10-05")), 1);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("未能写入数据库: " + database_ +
+                                                        " (database is locked)\n"),
             std::string::npos);
   EXPECT_EQ(rows("SELECT count(*) FROM runs"), (std::vector<std::string>{"1"}));
 
@@ -429,6 +431,25 @@ TEST_F(HistoryProgram, ADatabaseThatCannotBeWrittenIsReportedAndLeftAsItWas) {
     EXPECT_EQ(done.output, want);
     EXPECT_EQ(readBytes(c.path), bytesBefore);
     EXPECT_NE(readBytes(csv), "<missing>");
+  }
+}
+
+// Two runs started at the same moment on a database file that does not exist yet (a scheduled
+// run and one by hand): both store, one after the other, again and again.
+TEST_F(HistoryProgram, TwoRunsStartedTogetherOnANewFileBothStore) {
+  codeCount_ = 5;
+  storePages(0);
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    const std::string database = folder_.file("together" + std::to_string(attempt) + ".db");
+    ProgramRun first;
+    ProgramRun second;
+    std::thread other([&] { second = run(database); });
+    first = run(database);
+    other.join();
+    EXPECT_EQ(first.exitStatus, 0) << gbkToUtf8(first.output);
+    EXPECT_EQ(second.exitStatus, 0) << gbkToUtf8(second.output);
+    EXPECT_EQ(count(database, "runs"), "2");
   }
 }
 

@@ -5,7 +5,8 @@
 // table holds rows of eight fields whose figures are in order, and reads back the same way.
 // In the workbook every field is a number shown as it was written, a date of its three
 // numbers, or well-formed UTF-8 text. Stored in a database in memory, the records read back
-// as its notes, each distinct record once in UTF-8 with its ISO date; the estimates view
+// as its notes, each distinct record once in UTF-8 with its ISO date (records that differ in
+// their comment alone are one note, with the comment printed last); the estimates view
 // counts the figures that the consensus file counts, and the snapshot's figures are in order.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <iconv.h>
@@ -14,8 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -159,12 +160,13 @@ void checkConsensus(std::string_view input, const Rows& table) {
 }
 
 // A note as the database should hold it: the record's eight fields in UTF-8, then its ISO
-// date or NULL.
+// date or NULL. A note is its fields but the comment, which is the one printed last.
 using NoteRow = std::vector<std::string>;
+constexpr size_t kCommentField = 3;
 
 std::vector<NoteRow> wantedNotes(const std::vector<CodedRecord>& records, size_t* estimates) {
   std::vector<NoteRow> notes;
-  std::set<NoteRow> seen;
+  std::map<NoteRow, size_t> seen;
   *estimates = 0;
   for (const CodedRecord& coded : records) {
     const ReportRecord& r = coded.record;
@@ -173,7 +175,13 @@ std::vector<NoteRow> wantedNotes(const std::vector<CodedRecord>& records, size_t
          {&coded.code, &r.date, &r.author, &r.comment, &r.year, &r.eps1, &r.eps2, &r.eps3}) {
       note.push_back(fileText(*field, CsvEncoding::kUtf8WithMark));
     }
-    if (!seen.insert(note).second) continue;
+    NoteRow identity = note;
+    identity.erase(identity.begin() + kCommentField);
+    const auto [found, first] = seen.try_emplace(identity, notes.size());
+    if (!first) {
+      notes[found->second][kCommentField] = note[kCommentField];
+      continue;
+    }
     const std::optional<std::string> iso = isoDate(note[1]);
     const bool year =
         note[4].size() == 4 && note[4].find_first_not_of("0123456789") == std::string::npos;

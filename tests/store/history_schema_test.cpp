@@ -166,4 +166,98 @@ TEST(History, TheEstimatesViewTakesThePlainDecimalsOfTheConsensusFile) {
             (std::vector<std::string>{"0"}));
 }
 
+// The consensus as of a run, as the README's query reads it: each group's newest row at or
+// before the run, but for groups whose newest row has no houses.
+std::vector<std::string> consensusAsOf(Database& db, int run) {
+  return rowsOf(db,
+                "SELECT code, fiscal_year, houses, mean, median, min, max, stddev, up, down, "
+                "latest FROM consensus AS c WHERE run_id = (SELECT max(run_id) FROM consensus "
+                "WHERE code = c.code AND fiscal_year = c.fiscal_year AND run_id <= " +
+                    std::to_string(run) + ") AND houses > 0 ORDER BY code, fiscal_year");
+}
+
+// A file of the layout before this one, with what its runs stored: three evenings in which
+// 600000/2026 stays the same and then changes, 600000/2027 leaves after the first, 000002/2026
+// is missing from the second and back on the third; A's note of 2026-11-20 was stored again on
+// the second evening because its comment ran into the next note's number.
+constexpr const char* kVersion1Rows = R"sql(
+INSERT INTO runs VALUES
+  (1, '2026-12-01T12:00:00Z', '2026-12-01T12:01:00Z', '2026-12-01', 2, 2, 0, 4, 0, 4, '1.0.0'),
+  (2, '2026-12-02T12:00:00Z', '2026-12-02T12:01:00Z', '2026-12-02', 2, 2, 0, 4, 0, 1, '1.0.0'),
+  (3, '2026-12-03T12:00:00Z', '2026-12-03T12:01:00Z', '2026-12-03', 2, 2, 0, 5, 0, 0, '1.0.0');
+INSERT INTO notes VALUES
+  (1, '600000', '2026-11-20', 'A', 'good', '2026', '0.50', '0.60', '', '2026-11-20', 1, 1),
+  (2, '600000', '2026-11-25', 'B', 'good', '2026', '0.60', '', '', '2026-11-25', 1, 3),
+  (3, '000002', '2026-11-26', 'C', 'good', '2026', '1.00', '', '', '2026-11-26', 1, 3),
+  (4, '000002', '2026-11-30', '', 'good', '2026', '1.20', '', '', '2026-11-30', 1, 3),
+  (5, '600000', '2026-11-20', 'A', 'good12.', '2026', '0.50', '0.60', '', '2026-11-20', 2, 3);
+INSERT INTO consensus VALUES
+  (1, '2026-12-01', '000002', 2026, 2, 1.1, 1.1, 1.0, 1.2, 0.1414, 0, 0, '2026-11-30'),
+  (1, '2026-12-01', '600000', 2026, 2, 0.55, 0.55, 0.5, 0.6, 0.0707, 0, 0, '2026-11-25'),
+  (1, '2026-12-01', '600000', 2027, 1, 0.6, 0.6, 0.6, 0.6, NULL, 0, 0, '2026-11-20'),
+  (2, '2026-12-02', '600000', 2026, 2, 0.55, 0.55, 0.5, 0.6, 0.0707, 0, 0, '2026-11-25'),
+  (3, '2026-12-03', '000002', 2026, 2, 1.1, 1.1, 1.0, 1.2, 0.1414, 0, 0, '2026-11-30'),
+  (3, '2026-12-03', '600000', 2026, 3, 0.6, 0.6, 0.5, 0.7, 0.1, 1, 0, '2026-12-02');
+)sql";
+
+TEST(History, AVersion1FileMovesToVersion2WithEveryPastSnapshotAsItWas) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("history.db");
+  std::vector<std::vector<std::string>> snapshots;
+  {
+    Database made;
+    std::string err;
+    ASSERT_TRUE(made.open(path, OpenFor::kWriting, &err) && migrateHistory(made, &err, 1) &&
+                made.execute(kVersion1Rows, &err))
+        << err;
+    ASSERT_EQ(rowsOf(made, "PRAGMA user_version"), (std::vector<std::string>{"1"}));
+    for (int run = 1; run <= 3; ++run) {
+      snapshots.push_back(rowsOf(made,
+                                 "SELECT code, fiscal_year, houses, mean, median, min, max, "
+                                 "stddev, up, down, latest FROM consensus WHERE run_id = " +
+                                     std::to_string(run) + " ORDER BY code, fiscal_year"));
+    }
+  }
+
+  RunToStore fourth = runOn("2026-12-04");
+  const std::vector<CodedRecord> records = {
+      {"000002", {"2026-11-30", "good", "", "2026", "1.20", "", ""}},
+      {"000002", {"2026-11-26", "good", "C", "2026", "1.00", "", ""}}};
+  std::string err;
+  ASSERT_TRUE(storeRun(path, fourth, records, &err)) << err;
+
+  Database db;
+  ASSERT_TRUE(db.open(path, OpenFor::kReading, &err)) << err;
+  EXPECT_EQ(rowsOf(db, "PRAGMA user_version"), (std::vector<std::string>{"2"}));
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("as of run " + std::to_string(run));
+    EXPECT_EQ(consensusAsOf(db, run), snapshots[run - 1]);
+  }
+  // The compact rows: 600000/2026 unchanged on the second evening, 600000/2027 and
+  // 000002/2026 missing from it.
+  EXPECT_EQ(rowsOf(db,
+                   "SELECT run_id, as_of, code, fiscal_year, houses, latest FROM consensus "
+                   "WHERE run_id <= 3 ORDER BY run_id, code, fiscal_year"),
+            (std::vector<std::string>{
+                "1|2026-12-01|000002|2026|2|2026-11-30", "1|2026-12-01|600000|2026|2|2026-11-25",
+                "1|2026-12-01|600000|2027|1|2026-11-20", "2|2026-12-02|000002|2026|0|NULL",
+                "2|2026-12-02|600000|2027|0|NULL", "3|2026-12-03|000002|2026|2|2026-11-30",
+                "3|2026-12-03|600000|2026|3|2026-12-02"}));
+  // A's note is one row: its first run, its last, the comment it was seen with last.
+  EXPECT_EQ(rowsOf(db,
+                   "SELECT note_id, house, comment, first_run, last_run FROM notes "
+                   "WHERE code = '600000' ORDER BY note_id"),
+            (std::vector<std::string>{"1|A|good12.|1|3", "2|B|good|1|3"}));
+  EXPECT_EQ(rowsOf(db, "SELECT run_id, window_days, notes_new FROM runs"),
+            (std::vector<std::string>{"1|NULL|4", "2|NULL|1", "3|NULL|0", "4|180|0"}));
+  // The fourth evening counts from the merged notes, the note without a house no more.
+  EXPECT_EQ(rowsOf(db,
+                   "SELECT code, fiscal_year, houses, mean, up, down, latest FROM consensus "
+                   "WHERE run_id = 4 ORDER BY code, fiscal_year"),
+            (std::vector<std::string>{"000002|2026|1|1.0|0|0|2026-11-26",
+                                      "600000|2026|2|0.55|0|0|2026-11-25",
+                                      "600000|2027|1|0.6|0|0|2026-11-20"}));
+  EXPECT_EQ(rowsOf(db, "PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
+}
+
 }  // namespace
