@@ -110,10 +110,11 @@ bool insertRun(Database& db, const RunToStore& run, int64_t* runId, std::string*
   return insert.step(err) == Step::kDone;
 }
 
-// The notes that no earlier run stored, by code (UTF-8).
+// The notes that no earlier run stored, by code (UTF-8), and which records gave them.
 struct NewNotes {
   std::unordered_set<int64_t> ids;
   std::map<std::string, int64_t> byCode;
+  std::vector<bool> ofRecord;
 };
 
 // Each record's fields in UTF-8, as the records file writes them, and its place among its
@@ -142,9 +143,9 @@ bool storeNotes(Database& db, int64_t runId, const std::vector<CodedRecord>& rec
     store.bind(10, runId);
     store.bind(11, position);
     if (store.step(err) != Step::kRow) return false;
-    if (store.integer(1) == runId && added->ids.insert(store.integer(0)).second) {
-      ++added->byCode[utf8[0]];
-    }
+    const bool isNew = store.integer(1) == runId;
+    added->ofRecord.push_back(isNew);
+    if (isNew && added->ids.insert(store.integer(0)).second) ++added->byCode[utf8[0]];
     if (store.step(err) != Step::kDone) return false;
     store.reset();
   }
@@ -193,6 +194,7 @@ bool storeOnce(Database& db, const RunToStore& run, const std::vector<CodedRecor
     return false;
   }
   made->notesNew = static_cast<int64_t>(added.ids.size());
+  made->recordIsNew = std::move(added.ofRecord);
   const std::string finishedAt = run.finishClock ? run.finishClock() : run.finishedAt;
   return finishRun(db, made->runId, made->notesNew, finishedAt, err) && transaction.commit(err);
 }

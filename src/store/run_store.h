@@ -55,6 +55,8 @@ struct RunToStore {
 struct StoredRun {
   int64_t runId = 0;
   int64_t notesNew = 0;  // notes that no earlier run had stored
+  // For each record given, in order: whether its note is one of those.
+  std::vector<bool> recordIsNew;
 };
 
 // Readies the open database (Database::open for writing creates a missing file) as

@@ -116,6 +116,21 @@ TEST_F(RunStore, TwoRunsKeepEveryNoteOnceAndASnapshotEach) {
                 "2|2026-12-31|600000|2026|5|2.548|0.7|0.5|9.99|4.1648|1|1|2026-12-30"}));
 }
 
+// The second run says which of its records are notes that it stored first, and how many.
+TEST_F(RunStore, ARunSaysWhichOfItsRecordsAreNew) {
+  store(runOn("2026-12-24", 15), kFirstRun);
+  Database db;
+  std::string err;
+  StoredRun stored;
+  ASSERT_TRUE(db.open(path_, OpenFor::kWriting, &err) &&
+              storeRunIn(db, runOn("2026-12-31", 8), secondRun(), &err, &stored))
+      << err;
+  EXPECT_EQ(stored.runId, 2);
+  EXPECT_EQ(stored.notesNew, 1);
+  EXPECT_EQ(stored.recordIsNew,
+            (std::vector<bool>{false, false, false, false, false, false, false, true}));
+}
+
 TEST_F(RunStore, EstimatesAndRevisionsFollowEachHousesNotes) {
   store(runOn("2026-12-24", 15), kFirstRun);
   EXPECT_EQ(
