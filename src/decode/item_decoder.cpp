@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "decode/decoder_messages.h"
 #include "decode/eps_extraction.h"
 #include "decode/eps_normalization.h"
 #include "decode/source_extraction.h"
@@ -10,10 +11,6 @@
 
 namespace {
 
-constexpr std::string_view kNotResearchMessage = "非研报类出处跳过!";
-constexpr std::string_view kAuthorFailedMessage = "decodeGEXX因getAuthor不能取数跳出:\n";
-constexpr std::string_view kEpsFailedMessage = "decodeGEXX因getEps不能取数跳出:\n";
-constexpr std::string_view kYearFailedMessage = "decodeGEXX因getYear不能取年份跳出:\n";
 constexpr int kMessageAbbreviation = 2;
 
 std::string failure(std::string_view reason, std::string_view workedOn) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decode/decode_outcome.h"
 #include "decode/item_decoder.h"
 #include "decode/report_record.h"
 #include "driver/run_files.h"
@@ -15,6 +16,7 @@
 #include "fetch/stock_url.h"
 #include "text/code_list.h"
 #include "text/console.h"
+#include "text/item_identity.h"
 #include "text/path_text.h"
 #include "text/pause.h"
 #include "text/text_file.h"
@@ -25,7 +27,6 @@
 
 namespace {
 
-constexpr std::string_view kItemSeparator = "────";
 constexpr std::string_view kPageFileSuffix = ".txt";
 constexpr std::string_view kSkippedPageMessage = "已跳过未能下载的文件:";
 constexpr std::string_view kUnusableCodeMessage = "已跳过不能用作文件名的股票代码:";
@@ -56,22 +57,42 @@ std::vector<PageRequest> pageRequests(const Settings& settings,
   return requests;
 }
 
+// What the run keeps of its notes besides the console lines, each only when given.
+struct RunNotes {
+  std::vector<CodedRecord>* records = nullptr;  // the accepted records, for the files
+  std::vector<ItemOfRun>* items = nullptr;      // every item, for the history
+};
+
 // Decodes every note item of one page; gives the accepted lines, each ending in "\n", counts
-// the notes in *page and adds the accepted records to *records when it is given.
+// the notes in *page and keeps what notes asks for.
 std::string decodePage(const std::string& code, const std::vector<std::string>& pageLines,
-                       std::vector<CodedRecord>* records, PageOfRun* page) {
+                       const RunNotes& notes, PageOfRun* page) {
   std::string codeLines;
-  for (const std::string& item : splitItems(pageLines, kItemSeparator)) {
+  int64_t position = 0;
+  for (std::string& item : splitItems(pageLines, kItemSeparator)) {
     ReportRecord record;
-    const std::string message = decodeGEXX(record, item);
-    if (message.size() >= 2) {
+    std::string message = decodeGEXX(record, item);
+    const DecodeStep step = decodeStepOf(message);
+    ItemOfRun kept;
+    kept.position = position++;
+    kept.outcome = decodeStepName(step);
+    if (step == DecodeStep::kAccepted) {
+      ++page->notesAccepted;
+      codeLines.append(code).append(",").append(record.toCsvLine()).append("\n");
+      if (notes.records) {
+        kept.record = static_cast<int64_t>(notes.records->size());
+        notes.records->push_back({code, std::move(record)});
+      }
+    } else {
       consoleLine(message);
       ++page->notesRejected;
-      continue;
+      kept.message = std::move(message);
     }
-    ++page->notesAccepted;
-    codeLines.append(code).append(",").append(record.toCsvLine()).append("\n");
-    if (records) records->push_back({code, std::move(record)});
+    if (notes.items) {
+      kept.code = code;
+      kept.text = std::move(item);
+      notes.items->push_back(std::move(kept));
+    }
   }
   return codeLines;
 }
@@ -104,10 +125,13 @@ int runBatch(const Settings& settings, const WallClock& clock) {
     session.emplace(kPageUserAgent, settings.systemProxy);
   }
 
-  // The records are kept only for the files that need them.
+  // The records are kept only for the files that need them, the items for the history.
   const bool exporting = !settings.recordsFilePath.empty() || !settings.consensusFilePath.empty() ||
                          !settings.workbookPath.empty() || !settings.historyPath.empty();
   std::vector<CodedRecord> runRecords;
+  std::vector<ItemOfRun> runItems;
+  const RunNotes keep{.records = exporting ? &runRecords : nullptr,
+                      .items = settings.historyPath.empty() ? nullptr : &runItems};
 
   std::string runLines;
   for (const std::string& code : codes) {
@@ -141,8 +165,7 @@ int runBatch(const Settings& settings, const WallClock& clock) {
       consoleLine(std::string(kSkippedPageMessage) + displayPath(pageFile));
       continue;
     }
-    const std::string codeLines =
-        decodePage(code, pageLines, exporting ? &runRecords : nullptr, &page);
+    const std::string codeLines = decodePage(code, pageLines, keep, &page);
     counts.notesAccepted += page.notesAccepted;
     counts.notesRejected += page.notesRejected;
     consoleWrite(displayPath(pageFile) + "\n" + codeLines);
@@ -155,7 +178,9 @@ int runBatch(const Settings& settings, const WallClock& clock) {
                        .asOf = started.localDate,
                        .counts = counts,
                        .pages = std::move(pages),
+                       .items = std::move(runItems),
                        .version = kProgramVersion,
+                       .rules = kDecodingRulesVersion,
                        .windowDays = settings.windowDays};
   // Written before the pause: a user who closes the window there loses no file.
   const bool written = writeRunFiles(settings, runRecords, run);

@@ -227,6 +227,40 @@ WHERE run_id = (SELECT max(run_id) FROM consensus
 PRAGMA user_version = 2;
 )sql";
 
+// Version 3: every note item as read, kept once (item_state holds what changes from run to
+// run, item_text what stays, so that moving last_run on touches little), and the version of
+// the decoding rules of each run.
+constexpr const char* kVersion3 = R"sql(
+ALTER TABLE runs ADD COLUMN rules INTEGER;
+
+CREATE TABLE item_state (
+  item_id INTEGER PRIMARY KEY,
+  code TEXT NOT NULL,
+  item_key BLOB NOT NULL,
+  first_run INTEGER NOT NULL REFERENCES runs (run_id),
+  last_run INTEGER NOT NULL REFERENCES runs (run_id),
+  page_position INTEGER NOT NULL,
+  outcome TEXT NOT NULL,
+  note_id INTEGER,
+  rules INTEGER NOT NULL,
+  UNIQUE (code, item_key)
+);
+
+CREATE TABLE item_text (
+  item_id INTEGER PRIMARY KEY,
+  text TEXT NOT NULL,
+  raw BLOB NOT NULL,
+  message TEXT
+);
+
+CREATE VIEW items AS
+SELECT s.item_id, s.code, t.text, t.raw, s.first_run, s.last_run, s.outcome, t.message,
+       s.note_id
+FROM item_state AS s JOIN item_text AS t ON t.item_id = s.item_id;
+
+PRAGMA user_version = 3;
+)sql";
+
 bool makeVersion1(Database& db, std::string* err) {
   return db.execute(kVersion1Tables, err) && db.execute(kEstimatesView, err) &&
          db.execute(kVersion1Views, err);
@@ -240,8 +274,10 @@ bool makeVersion2(Database& db, std::string* err) {
 
 // The layout of each version from the one before it, in order: kMigrations[0] makes
 // version 1 from an empty file.
+bool makeVersion3(Database& db, std::string* err) { return db.execute(kVersion3, err); }
+
 using Migration = bool (*)(Database&, std::string*);
-constexpr Migration kMigrations[] = {makeVersion1, makeVersion2};
+constexpr Migration kMigrations[] = {makeVersion1, makeVersion2, makeVersion3};
 static_assert(std::size(kMigrations) == kHistoryVersion);
 
 bool readInteger(Database& db, std::string_view sql, int64_t* value, std::string* err) {

@@ -1,13 +1,14 @@
-// The history database's layout, version 2 (PRAGMA user_version): the tables runs, notes,
-// pages and consensus and the views estimates, revisions and consensus_latest, whose names
-// and columns users' queries rely on. All text in it is UTF-8.
+// The history database's layout, version 3 (PRAGMA user_version): the tables runs, notes,
+// pages and consensus and the views items, estimates, revisions and consensus_latest, whose
+// names and columns users' queries rely on (items over the tables item_state and item_text).
+// All text in it is UTF-8.
 #pragma once
 
 #include <string>
 
 #include "store/sqlite_database.h"
 
-inline constexpr int kHistoryVersion = 2;
+inline constexpr int kHistoryVersion = 3;
 
 // Readies an open database for a run's write transaction, before anything is written. A file
 // that is not a database, one of a newer version of the program (user_version above

@@ -1,8 +1,9 @@
 // Storing a run in the history database: the run's row, every accepted record as a note
 // (a note is its code, date, house, year and figures: one seen before is the same row, its
-// last_run, comment and place on the page moved on), each listed code's page outcome, and the
-// consensus snapshot, all in one transaction, so that the database holds the whole run or
-// nothing of it, even when the program is ended by force in the middle.
+// last_run, comment and place on the page moved on), every note item read (one seen before,
+// as itemIdentity knows it, is the same row, its last_run and place moved on), each listed
+// code's page outcome, and the consensus snapshot, all in one transaction, so that the database
+// holds the whole run or nothing of it, even when the program is ended by force in the middle.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,17 @@ struct PageOfRun {
   int64_t notesRejected = 0;
 };
 
+// One note item the run read, as the page gave it.
+struct ItemOfRun {
+  std::string code;      // as listed, GBK
+  std::string text;      // the item as read, GBK
+  int64_t position = 0;  // among its page's items, 0 for the first
+  // "accepted", or the step that rejected it: "getAuthor", "not_research", "getEps", "getYear"
+  std::string outcome;
+  std::string message;  // the rejection line as the console printed it, GBK; empty if accepted
+  int64_t record = -1;  // the place of its record among the run's records, when accepted
+};
+
 struct RunToStore {
   std::string startedAt;  // UTC, "2026-12-24T01:52:03Z"
   // UTC, when the run was stored: finishClock's time just before the commit, else finishedAt.
@@ -46,7 +58,9 @@ struct RunToStore {
   std::string asOf;  // the local date at the start, "2026-12-24"
   RunCounts counts;
   std::vector<PageOfRun> pages;  // one per listed code, in list order
+  std::vector<ItemOfRun> items;  // every item read, in print order
   std::string version;           // the program's version text
+  int rules = 0;                 // the version of the decoding rules
   // How old an estimate may be and still count in the snapshot.
   int windowDays = kDefaultWindowDays;
 };

@@ -64,6 +64,12 @@ void Statement::bind(int index, std::string_view text) {
                                   SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
+void Statement::bindBlob(int index, std::string_view bytes) {
+  // An empty BLOB still binds a BLOB, not a NULL.
+  noteBinding(sqlite3_bind_blob64(statement_, index, bytes.empty() ? "" : bytes.data(),
+                                  bytes.size(), SQLITE_TRANSIENT));
+}
+
 void Statement::bind(int index, int64_t value) {
   noteBinding(sqlite3_bind_int64(statement_, index, value));
 }

@@ -74,6 +74,7 @@ class Statement {
   // Bind a value to the parameter ?index (from 1); the value is copied. A binding that fails
   // makes the next step fail with its message.
   void bind(int index, std::string_view text);
+  void bindBlob(int index, std::string_view bytes);
   void bind(int index, int64_t value);
   void bind(int index, double value);
   void bindNull(int index);

@@ -173,8 +173,8 @@ TEST_F(HistoryRun, TwoRunsOverChangingPagesGiveExactlyTheirRows) {
 
   EXPECT_EQ(rows("SELECT * FROM runs"),
             (std::vector<std::string>{
-                "1|2019-09-30T16:30:00Z|2019-09-30T16:30:07Z|2019-10-01|4|3|1|8|1|8|1.0.0|180",
-                "2|2019-10-04T11:00:00Z|2019-10-04T11:00:09Z|2019-10-04|4|2|2|10|1|3|1.0.0|180"}));
+                "1|2019-09-30T16:30:00Z|2019-09-30T16:30:07Z|2019-10-01|4|3|1|8|1|8|1.0.0|180|1",
+                "2|2019-10-04T11:00:00Z|2019-10-04T11:00:09Z|2019-10-04|4|2|2|10|1|3|1.0.0|180|1"}));
   EXPECT_EQ(rows("SELECT * FROM pages ORDER BY run_id, code"),
             (std::vector<std::string>{"1|000002|downloaded|3|0|3", "1|300001|missing|0|0|0",
                                       "1|600000|downloaded|3|1|3", "1|600001|downloaded|2|0|2",
@@ -406,8 +406,8 @@ TEST_F(HistoryProgram, ADatabaseThatCannotBeWrittenIsReportedAndLeftAsItWas) {
       {"a file that is not a database", folder_.file("codes.db"), "", "600000\r\n000002\r\n",
        "file is not a database"},
       {"a database of a newer version", folder_.file("newer.db"),
-       "PRAGMA user_version = 3; CREATE TABLE runs (run_id INTEGER PRIMARY KEY);", "",
-       "user_version 3: made by a newer version of the program, which knows 2"},
+       "PRAGMA user_version = 4; CREATE TABLE runs (run_id INTEGER PRIMARY KEY);", "",
+       "user_version 4: made by a newer version of the program, which knows 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -30,19 +30,20 @@ TEST(History, ANewFileGetsTheLayoutItsVersionAndAWriteAheadLog) {
   const std::string path = folder.file("history.db");
   std::string err;
   ASSERT_TRUE(storeRun(path, runOn("2026-12-24"), {}, &err)) << err;
-  EXPECT_EQ(rowsOf(path, "PRAGMA user_version"), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(rowsOf(path, "PRAGMA user_version"), (std::vector<std::string>{"3"}));
   EXPECT_EQ(rowsOf(path, "PRAGMA journal_mode"), (std::vector<std::string>{"wal"}));
   EXPECT_EQ(rowsOf(path,
                    "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' "
                    "ORDER BY name"),
             (std::vector<std::string>{"table|consensus", "view|consensus_latest", "view|estimates",
+                                      "table|item_state", "table|item_text", "view|items",
                                       "table|notes", "index|notes_by_date", "table|pages",
                                       "view|revisions", "table|runs"}));
   // Columns users' queries name.
   EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('runs')"),
             (std::vector<std::string>{"run_id,started_at,finished_at,as_of,codes,pages_downloaded,"
                                       "pages_failed,notes_accepted,notes_rejected,notes_new,"
-                                      "version,window_days"}));
+                                      "version,window_days,rules"}));
   EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('notes')"),
             (std::vector<std::string>{"note_id,code,date,house,comment,year,eps1,eps2,eps3,"
                                       "date_iso,first_run,last_run,page_position"}));
@@ -52,6 +53,9 @@ TEST(History, ANewFileGetsTheLayoutItsVersionAndAWriteAheadLog) {
   EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('pages')"),
             (std::vector<std::string>{"run_id,code,outcome,notes_accepted,notes_rejected,"
                                       "notes_new"}));
+  EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('items')"),
+            (std::vector<std::string>{"item_id,code,text,raw,first_run,last_run,outcome,message,"
+                                      "note_id"}));
   EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('estimates')"),
             (std::vector<std::string>{"note_id,code,house,date_iso,fiscal_year,eps"}));
   EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('revisions')"),
@@ -75,8 +79,8 @@ TEST(History, AFileItCannotUseIsLeftAsItWas) {
   const Case cases[] = {
       {"not a database", "", "a code list, not a database\r\n600000\r\n" + std::string(5000, 'x'),
        "file is not a database"},
-      {"a newer version", "PRAGMA user_version = 3; CREATE TABLE runs (run_id INTEGER);", "",
-       "user_version 3: made by a newer version of the program, which knows 2"},
+      {"a newer version", "PRAGMA user_version = 4; CREATE TABLE runs (run_id INTEGER);", "",
+       "user_version 4: made by a newer version of the program, which knows 3"},
       {"another program's tables", "CREATE TABLE notes (id INTEGER); INSERT INTO notes VALUES (7);",
        "", "user_version 0 but tables in it: the database of another program"},
   };
@@ -200,7 +204,7 @@ INSERT INTO consensus VALUES
   (3, '2026-12-03', '600000', 2026, 3, 0.6, 0.6, 0.5, 0.7, 0.1, 1, 0, '2026-12-02');
 )sql";
 
-TEST(History, AVersion1FileMovesToVersion2WithEveryPastSnapshotAsItWas) {
+TEST(History, AVersion1FileMovesOnWithEveryPastSnapshotAsItWas) {
   TemporaryFolder folder;
   const std::string path = folder.file("history.db");
   std::vector<std::vector<std::string>> snapshots;
@@ -228,7 +232,7 @@ TEST(History, AVersion1FileMovesToVersion2WithEveryPastSnapshotAsItWas) {
 
   Database db;
   ASSERT_TRUE(db.open(path, OpenFor::kReading, &err)) << err;
-  EXPECT_EQ(rowsOf(db, "PRAGMA user_version"), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(rowsOf(db, "PRAGMA user_version"), (std::vector<std::string>{"3"}));
   for (int run = 1; run <= 3; ++run) {
     SCOPED_TRACE("as of run " + std::to_string(run));
     EXPECT_EQ(consensusAsOf(db, run), snapshots[run - 1]);

@@ -81,8 +81,8 @@ TEST_F(RunStore, TwoRunsKeepEveryNoteOnceAndASnapshotEach) {
 
   EXPECT_EQ(rows("SELECT * FROM runs"),
             (std::vector<std::string>{
-                "1|2026-12-24T01:52:03Z|2026-12-24T01:53:10Z|2026-12-24|3|2|1|15|4|14|1.0.0|180",
-                "2|2026-12-31T01:52:03Z|2026-12-31T01:53:10Z|2026-12-31|3|2|1|8|4|1|1.0.0|180"}));
+                "1|2026-12-24T01:52:03Z|2026-12-24T01:53:10Z|2026-12-24|3|2|1|15|4|14|1.0.0|180|0",
+                "2|2026-12-31T01:52:03Z|2026-12-31T01:53:10Z|2026-12-31|3|2|1|8|4|1|1.0.0|180|0"}));
   EXPECT_EQ(rows("SELECT note_id, code, date, house, year, eps1, eps2, eps3, date_iso, "
                  "first_run, last_run FROM notes"),
             (std::vector<std::string>{"1|600000|2026-06-27|A|2026|0.50|0.7||2026-06-27|1|1",
