@@ -3,20 +3,16 @@
 #include <array>
 #include <map>
 #include <optional>
-#include <thread>
 #include <unordered_set>
 
 #include "store/consensus_snapshot.h"
 #include "store/history_schema.h"
 #include "store/item_key.h"
 #include "store/note_fields.h"
+#include "store/write_transaction.h"
 #include "text/item_identity.h"
 
 namespace {
-
-// A run that finds another writer at work tries again after this pause, as long as its wait
-// for the lock lasts.
-constexpr int kBusyRetryMillis = 100;
 
 constexpr const char* kInsertRun = R"sql(
 INSERT INTO runs (started_at, finished_at, as_of, codes, pages_downloaded, pages_failed,
@@ -94,30 +90,6 @@ constexpr std::string_view outcomeName(PageOutcome outcome) {
   }
   return "missing";
 }
-
-// BEGIN IMMEDIATE takes the write lock at once, so a run that must wait for another writer
-// waits before it has done anything. Rolled back unless committed.
-class WriteTransaction {
- public:
-  explicit WriteTransaction(Database& db) : db_(db) {}
-  ~WriteTransaction() {
-    std::string ignored;
-    if (open_) db_.execute("ROLLBACK", &ignored);
-  }
-  WriteTransaction(const WriteTransaction&) = delete;
-  WriteTransaction& operator=(const WriteTransaction&) = delete;
-
-  bool begin(std::string* err) { return open_ = db_.execute("BEGIN IMMEDIATE", err); }
-  bool commit(std::string* err) {
-    if (!db_.execute("COMMIT", err)) return false;
-    open_ = false;
-    return true;
-  }
-
- private:
-  Database& db_;
-  bool open_ = false;
-};
 
 bool insertRun(Database& db, const RunToStore& run, int64_t* runId, std::string* err) {
   Statement insert;
@@ -302,19 +274,13 @@ bool storeRun(const std::string& path, const RunToStore& run,
 
 bool storeRunIn(Database& db, const RunToStore& run, const std::vector<CodedRecord>& records,
                 std::string* err, StoredRun* stored) {
-  // SQLite gives up at once where two connections would wait for each other (two runs making
-  // a new file together, say): the whole run is tried again while the wait lasts.
-  const auto start = std::chrono::steady_clock::now();
-  const auto wait = std::chrono::milliseconds(db.busyTimeoutMillis());
-  for (;;) {
-    StoredRun made;
-    if (storeOnce(db, run, records, &made, err)) {
-      if (stored) *stored = made;
-      return true;
-    }
-    if (!db.lastFailureWasBusy() || std::chrono::steady_clock::now() - start >= wait) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kBusyRetryMillis));
+  StoredRun made;
+  if (!retryWhileBusy(db, [&] {
+        made = StoredRun();
+        return storeOnce(db, run, records, &made, err);
+      })) {
+    return false;
   }
+  if (stored) *stored = std::move(made);
+  return true;
 }
