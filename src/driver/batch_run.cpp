@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "decode/decode_outcome.h"
-#include "decode/item_decoder.h"
 #include "decode/report_record.h"
+#include "driver/item_reading.h"
 #include "driver/run_files.h"
 #include "export/coded_record.h"
 #include "fetch/download_status.h"
@@ -70,27 +70,25 @@ std::string decodePage(const std::string& code, const std::vector<std::string>& 
   std::string codeLines;
   int64_t position = 0;
   for (std::string& item : splitItems(pageLines, kItemSeparator)) {
-    ReportRecord record;
-    std::string message = decodeGEXX(record, item);
-    const DecodeStep step = decodeStepOf(message);
+    ItemReading reading = readItem(item);
     ItemOfRun kept;
     kept.position = position++;
-    kept.outcome = decodeStepName(step);
-    if (step == DecodeStep::kAccepted) {
+    if (reading.outcome == kAcceptedOutcome) {
       ++page->notesAccepted;
-      codeLines.append(code).append(",").append(record.toCsvLine()).append("\n");
+      codeLines.append(code).append(",").append(reading.record.toCsvLine()).append("\n");
       if (notes.records) {
         kept.record = static_cast<int64_t>(notes.records->size());
-        notes.records->push_back({code, std::move(record)});
+        notes.records->push_back({code, std::move(reading.record)});
       }
     } else {
-      consoleLine(message);
+      consoleLine(reading.message);
       ++page->notesRejected;
-      kept.message = std::move(message);
+      kept.message = std::move(reading.message);
     }
     if (notes.items) {
       kept.code = code;
       kept.text = std::move(item);
+      kept.outcome = std::move(reading.outcome);
       notes.items->push_back(std::move(kept));
     }
   }

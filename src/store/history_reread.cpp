@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::string_view kAccepted = "accepted";
-
 constexpr const char* kNewestRules = "SELECT max(rules) FROM runs";
 
 constexpr const char* kItemsKept = "SELECT min(first_run), count(*) FROM item_state";
@@ -182,7 +180,7 @@ class ItemPass {
     if (row.text(8) != reading.outcome || oldMessage != message) {
       changes_.push_back({itemId, reading.outcome, message, oldMessage != message});
     }
-    if (reading.outcome != kAccepted) return;
+    if (reading.outcome != kAcceptedOutcome) return;
 
     const NoteFields fields = noteFieldsOf(std::string(row.text(1)), reading.record);
     const NoteIdentity identity = {fields.utf8[0], fields.utf8[1], fields.utf8[2], fields.utf8[4],

@@ -8,12 +8,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "decode/report_record.h"
 #include "store/sqlite_database.h"
 
-// What the rules make of one item: its outcome ("accepted" or the step that rejected it, as
-// ItemOfRun names them), the rejection line the console would print (GBK, empty when
+// The outcome of an item that the rules accept.
+inline constexpr std::string_view kAcceptedOutcome = "accepted";
+
+// What the rules make of one item: its outcome (kAcceptedOutcome or the step that rejected it,
+// as ItemOfRun names them), the rejection line the console would print (GBK, empty when
 // accepted) and, when accepted, its record.
 struct ItemReading {
   std::string outcome;
