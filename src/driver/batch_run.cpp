@@ -18,7 +18,6 @@
 #include "fetch/stock_url.h"
 #include "text/code_list.h"
 #include "text/console.h"
-#include "text/console_title.h"
 #include "text/path_text.h"
 #include "text/pause.h"
 #include "text/text_file.h"
@@ -120,12 +119,12 @@ int runBatch(const Settings& settings, const WallClock& clock) {
   std::vector<CodedRecord> runRecords;
 
   std::string runLines;
-  ConsoleTitle title;
+  RunTitle title(codes.size());
   for (const std::string& code : codes) {
     // What the code before printed goes out before this code's download is waited for: into
     // a file or a pipe, one write for each code.
     consoleFlush();
-    title.show(runTitle(pages.size() + 1, codes.size(), code));
+    title.at(pages.size() + 1, code, ahead ? !ahead->nextHasEnded() : !settings.host.empty());
     PageOfRun& page = pages.emplace_back(PageOfRun{.code = code});
     if (!isUsableInFileName(code)) {
       page.outcome = PageOutcome::kUnusable;

@@ -47,6 +47,12 @@ const std::string kNoEpsMessage =
     "3.业内点评】【2017-07-12】【出处】壬癸证券丙丁科技深度报告:公司是国内领先的平台型企业，"
     "渠道优势明显，维持买入评级" + kSeparatorLine + "\n";
 
+size_t countOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 // A page as the download stores it: CR LF line ends, the notes separated by lines of ─.
 std::string page(std::initializer_list<std::string> notes) {
   std::string text = "<html><body>\n";
@@ -294,16 +300,24 @@ TEST_F(BatchRun, ThePromptAlsoShowsOnTheTerminalWhenOutputIsRedirected) {
   }
 }
 
-// The title shows each code in turn with its place in the list, on a terminal alone: into a
-// pipe or a file, standard error gets the summary and nothing else, and standard output the
-// same bytes as with the title shown. A control byte of a code cannot end the title early.
+// The title shows each code whose download the run waits for (with one job, every one) with
+// its place in the list, on a terminal alone: into a pipe or a file, standard error gets the
+// notes and nothing else, and standard output the same bytes as with the title shown. A
+// control byte of a code cannot end the title early.
 TEST_F(BatchRun, TheTitleShowsEachCodeOnATerminalAndNothingReachesAStream) {
   if (!hasPseudoTerminals()) GTEST_SKIP() << "a console window is not a stream to read back";
+  LoopbackServer server([](const std::string& head) {
+    return requestedCode(head) == "600000" ? pageReply(kServedPage) : notFoundReply();
+  });
   writeCodes("600000\n000002\n60\x1b" "0003\n");
-  writePage("600000", page({kAcceptedNote}));
+  writePage("000002", page({kAcceptedNote}));
   const std::map<std::string, std::string> environment = {
       {"EPSHARVEST_CODES", folder_.file("codes.txt")},
       {"EPSHARVEST_PAGES", folder_.file("stk")},
+      {"EPSHARVEST_HOST", server.host()},
+      {"EPSHARVEST_JOBS", "1"},
+      {"EPSHARVEST_RETRIES", "0"},
+      {"no_proxy", "127.0.0.1"},
       {"LANG", "C"},
       {"LC_ALL", ""},
       {"TERM", "xterm-256color"}};
@@ -317,16 +331,17 @@ TEST_F(BatchRun, TheTitleShowsEachCodeOnATerminalAndNothingReachesAStream) {
 
   const std::string unlike = "代码表第 3 行不像股票代码: 60\x1b" "0003\n";
   const std::string summary =
-      "本次运行: 代码 3 个，下载页面 0 个，未能下载 3 个 (其中 1 个读取了以前保存的页面)；"
-      "读出研报 1 条，读不出 0 条\n";
+      "本次运行: 代码 3 个，下载页面 1 个，未能下载 2 个 (其中 1 个读取了以前保存的页面)；"
+      "读出研报 2 条，读不出 0 条\n"
+      "未能下载页面的代码: 000002 60\x1b" "0003\n";
   EXPECT_EQ(shown.errors, unlike + kPushTitle + titleOf("epsharvest 1/3 600000") +
                               titleOf("epsharvest 2/3 000002") +
                               titleOf("epsharvest 3/3 60?0003") + kPopTitle + summary);
   EXPECT_EQ(piped.errors, unlike + summary);
   EXPECT_EQ(onDumbTerminal.errors, unlike + summary);
   EXPECT_EQ(shown.output, piped.output);
-  // The code's own ESC, where the console prints the code.
-  EXPECT_EQ(piped.output.find('\x1b'), piped.output.find("60\x1b" "0003") + 2);
+  EXPECT_EQ(countOf(piped.output, "\x1b"), 2u);  // the code's own, where the console prints it
+  EXPECT_EQ(countOf(piped.output, "\x07"), 0u);
 }
 
 TEST_F(BatchRun, BadBytesInAPageDoNotStopTheRun) {
@@ -467,12 +482,6 @@ class ChangingPages {
   std::mutex mutex_;
   std::map<std::string, size_t> requestsFor_;
 };
-
-size_t countOf(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
 
 // Downloads end out of order (the server is slower for some codes), a code is listed twice
 // with a changed page the second time, another twice with a failed second download, and
