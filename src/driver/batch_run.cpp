@@ -83,8 +83,8 @@ std::string decodePage(const std::string& code, const std::vector<std::string>& 
 
 int runBatch(const Settings& settings, const WallClock& clock) {
   const WallTime started = clock();
-  // A user who has not found the settings file yet learns where the settings go.
   std::vector<UnlikeCodeLine> unlikeCodes;
+  // A user who has not found the settings file yet learns where the settings go.
   const std::vector<std::string> codes = readCodeList(
       settings.codeListPath, settings.settingsFile.empty() ? kSettingsFileAdvice : "",
       settings.keyWait, &unlikeCodes);

@@ -133,6 +133,18 @@ std::optional<std::string> hostFrom(std::string_view value) {
   return std::string(value);
 }
 
+// The host of the value, written as the user wrote it; one that is not a host is refused.
+void setHost(const std::string& value, Settings* settings, std::vector<std::string>* notices) {
+  if (value.empty()) return;
+  const std::optional<std::string> host = hostFrom(asciiFromFullWidth(value));
+  settings->host = host.value_or("");
+  settings->hostRefused = !host;
+  if (!host && notices) {
+    notices->push_back(std::string(kBadHostNoticeStart) + displayPath(value) +
+                       std::string(kBadHostNoticeEnd));
+  }
+}
+
 // A plain decimal count from least to most, else fallback.
 int countFrom(std::string_view text, int least, int most, int fallback) {
   int count = 0;
@@ -190,16 +202,7 @@ Settings readSettings(const SettingsSources& sources, std::vector<std::string>* 
                             folderOfPath(settings.settingsFile));
   settings.codeListPath = valueOr(value("EPSHARVEST_CODES"), kDefaultCodeListPath);
   settings.pageFilePrefix = valueOr(value("EPSHARVEST_PAGES"), kDefaultPageFilePrefix);
-  const std::string host = valueOr(value("EPSHARVEST_HOST"), kDefaultHost);
-  if (!host.empty()) {
-    const std::optional<std::string> usable = hostFrom(asciiFromFullWidth(host));
-    settings.host = usable.value_or("");
-    settings.hostRefused = !usable;
-    if (!usable && errorNotices) {
-      errorNotices->push_back(std::string(kBadHostNoticeStart) + displayPath(host) +
-                              std::string(kBadHostNoticeEnd));
-    }
-  }
+  setHost(valueOr(value("EPSHARVEST_HOST"), kDefaultHost), &settings, errorNotices);
   settings.jobs = countFrom(value.text("EPSHARVEST_JOBS"), 1, kMaxJobs, kDefaultJobs);
   settings.retries =
       countFrom(value.text("EPSHARVEST_RETRIES"), 0, kMaxRetries, kDefaultRetries);
