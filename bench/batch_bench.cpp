@@ -20,8 +20,10 @@ const StoredPages& storedPages() {
 void BM_BatchOverStoredPages(benchmark::State& state) {
   const StoredPages& pages = storedPages();
   for (auto _ : state) {
-    // The run prints every line and ends at its pause, which must not wait for a key.
+    // The run prints every line and its summary and ends at its pause, which must not wait for
+    // a key.
     StreamRedirect quiet(STDOUT_FILENO);
+    StreamRedirect quietNotes(STDERR_FILENO);
     StreamRedirect noKey(STDIN_FILENO);
     runBatch(pages.settings);
   }

@@ -79,6 +79,7 @@ std::string timedRun(const TemporaryFolder& folder, const std::string& host, int
   {
     // The run prints into a file, and its pause finds standard input at its end.
     const StreamRedirect output(STDOUT_FILENO, outputPath.c_str());
+    const StreamRedirect notes(STDERR_FILENO);
     const StreamRedirect noKey(STDIN_FILENO);
     runBatch(settings);
   }

@@ -10,7 +10,8 @@ EPSHARVEST_PACKAGES=(g++ cmake make pkg-config libpcre2-dev libcurl4-openssl-dev
 EPSHARVEST_WINDOWS_BUILD_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix
   libz-mingw-w64-dev dpkg-dev googletest tcl)
 # The Windows tests run under Wine; a console program needs none of its recommended extras.
-EPSHARVEST_WINDOWS_TEST_PACKAGES=(--no-install-recommends wine64 wine)
+# The sources of glibc's locales give the Chinese one that a test runs Wine under.
+EPSHARVEST_WINDOWS_TEST_PACKAGES=(--no-install-recommends wine64 wine locales)
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
 EPSHARVEST_FUZZ_PACKAGES=(clang libclang-rt-dev)
 

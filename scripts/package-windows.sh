@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows program (scripts/build-windows.sh) and packs what a Windows user unpacks
 # and runs into dist/epsharvest-VERSION-windows-x64.zip, VERSION being the project's version in
-# CMakeLists.txt: the program, its settings file, a sample code list, the empty pages folder,
-# the Chinese guide and the licences of the libraries linked into the program. The text files
+# CMakeLists.txt, all in one folder epsharvest-VERSION: the program, its settings file, a
+# sample code list, the empty pages folder, the Chinese guide and the licences of the
+# libraries linked into the program. The text files
 # are written from packaging/windows as Notepad reads them on any Windows: UTF-8 with a
 # byte-order mark and CR LF line ends. The licences are taken from the Debian packages that
 # the program was built from, for each library that the linker's map shows in it.
@@ -20,7 +21,6 @@ packaging=$EPSHARVEST_ROOT/packaging/windows
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
 zip=$(sed -n 's/^EPSHARVEST_WINDOWS_ZIP:INTERNAL=//p' "$out/CMakeCache.txt")
 [ -n "$version" ] && [ -n "$zip" ] || { echo "No version or zip in $out/CMakeCache.txt." >&2; exit 1; }
-name=$(basename "$zip" .zip)
 
 # The libraries built from Debian's sources (build-windows.sh), by their folder in deps: their
 # names, their upstream licence file and what the notices say of their parts.
@@ -156,7 +156,8 @@ third_party_notices() {
   package_notices "${packages[@]}"
 }
 
-stage=$out/package/$name
+# The one folder that holds everything, as the guide names it.
+stage=$out/package/epsharvest-$version
 rm -rf "$out/package"
 mkdir -p "$stage/页面" "$(dirname "$zip")"
 cp "$out/epsharvest.exe" "$stage/"
@@ -173,9 +174,11 @@ import sys
 import zipfile
 
 stage, target = sys.argv[1], sys.argv[2]
+top = os.path.basename(stage)
 with zipfile.ZipFile(target + ".tmp", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
+    archive.write(stage, top)
     for name in sorted(os.listdir(stage)):
-        archive.write(os.path.join(stage, name), name)
+        archive.write(os.path.join(stage, name), top + "/" + name)
 os.replace(target + ".tmp", target)
 EOF
 rm -rf "$out/package"

@@ -9,6 +9,9 @@
 #include "decode/report_record.h"
 #include "driver/item_reading.h"
 #include "driver/run_files.h"
+#include "driver/run_start.h"
+#include "driver/run_summary.h"
+#include "driver/run_title.h"
 #include "export/coded_record.h"
 #include "fetch/download_status.h"
 #include "fetch/downloads_ahead.h"
@@ -99,12 +102,18 @@ std::string decodePage(const std::string& code, const std::vector<std::string>& 
 
 int runBatch(const Settings& settings, const WallClock& clock) {
   const WallTime started = clock();
+  std::vector<UnlikeCodeLine> unlikeCodes;
   // A user who has not found the settings file yet learns where the settings go.
-  const std::vector<std::string> codes =
-      readCodeList(settings.codeListPath, settings.settingsFile.empty() ? kSettingsFileAdvice : "",
-                   settings.keyWait);
-  if (codes.empty()) return 0;
-  if (settings.host.empty()) consoleLine(kNoHostLine);
+  const std::vector<std::string> codes = readCodeList(
+      settings.codeListPath, settings.settingsFile.empty() ? kSettingsFileAdvice : "",
+      settings.keyWait, &unlikeCodes);
+  if (codes.empty()) return kExitNoCodes;
+  noteUnlikeCodeLines(unlikeCodes);
+  if (settings.host.empty()) {
+    consoleLine(kNoHostLine);
+  } else {
+    makePagesFolder(settings.pageFilePrefix);
+  }
   RunCounts counts;
   counts.codes = static_cast<int64_t>(codes.size());
   std::vector<PageOfRun> pages;
@@ -132,10 +141,12 @@ int runBatch(const Settings& settings, const WallClock& clock) {
                       .items = settings.historyPath.empty() ? nullptr : &runItems};
 
   std::string runLines;
+  RunTitle title(codes.size());
   for (const std::string& code : codes) {
     // What the code before printed goes out before this code's download is waited for: into
     // a file or a pipe, one write for each code.
     consoleFlush();
+    title.at(pages.size() + 1, code, ahead ? !ahead->nextHasEnded() : !settings.host.empty());
     PageOfRun& page = pages.emplace_back(PageOfRun{.code = code});
     if (!isUsableInFileName(code)) {
       page.outcome = PageOutcome::kUnusable;
@@ -153,7 +164,9 @@ int runBatch(const Settings& settings, const WallClock& clock) {
       status = downloadPage(*session, makeStockUrl(settings.host, code), pageFile, rules);
     }
     ++(status == kPageStored ? counts.pagesDownloaded : counts.pagesFailed);
-    const std::vector<std::string> pageLines = readTextLines(pageFile, settings.keyWait);
+    // A page that cannot be read is reported without a key wait: a run of thousands of codes
+    // must not stand still at each code that has no page.
+    const std::vector<std::string> pageLines = readTextLines(pageFile, KeyWait::kSkip);
     if (status == kPageStored) {
       page.outcome = PageOutcome::kDownloaded;
     } else if (!pageLines.empty()) {
@@ -181,9 +194,13 @@ int runBatch(const Settings& settings, const WallClock& clock) {
                        .rules = kDecodingRulesVersion,
                        .windowDays = settings.windowDays};
   // Written before the pause: a user who closes the window there loses no file.
-  const bool written = writeRunFiles(settings, runRecords, run);
+  const RunFilesWritten files = writeRunFiles(settings, runRecords, run);
+  title.restore();
+  for (const std::string& line : runSummaryLines(run.pages, !settings.host.empty(), files)) {
+    consoleNote(line);
+  }
   pauseForKey(settings.keyWait);
   consoleLine(runLines);
   consoleFlush();
-  return written ? 0 : 1;
+  return runExitStatus(run.pages, !settings.host.empty() || settings.hostRefused, files);
 }

@@ -9,16 +9,23 @@
 #include "text/pause.h"
 
 int main() {
-  // The character set of the user's locale tells whether a terminal shows UTF-8.
+#ifndef _WIN32
+  // The character set of the user's locale tells whether a terminal shows UTF-8. Windows needs
+  // no locale; under a Chinese one a C runtime (Wine's, at least) folds GBK lead bytes in the
+  // workbook library's case-blind comparison of sheet names, which then finds two alike.
   std::setlocale(LC_CTYPE, "");
-  startConsole(standardOutputKind(), standardOutputFlush(), promptEchoKind());
+#endif
+  startConsole(standardOutputKind(), standardOutputFlush(), promptEchoKind(),
+               standardErrorKind());
   ProgramEnvironment environment;
   std::vector<std::string> notices;
+  std::vector<std::string> errorNotices;
   const Settings settings = readSettings(
       {.environment = [&environment](const char* name) { return environment.lookup(name); },
        .programFolder = programFolder()},
-      &notices);
+      &notices, &errorNotices);
   for (const std::string& notice : notices) consoleLine(notice);
+  for (const std::string& notice : errorNotices) consoleNote(notice);
   const int status = runBatch(settings);
   // A window opened for this program alone would close before its last lines are read.
   if (consoleClosesWithProgram()) pauseForKey(settings.keyWait);

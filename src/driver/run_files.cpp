@@ -1,5 +1,6 @@
 #include "driver/run_files.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,24 +17,28 @@ namespace {
 constexpr std::string_view kCannotWriteMessage = "未能写入文件: ";
 constexpr std::string_view kCannotStoreMessage = "未能写入数据库: ";
 
-void reportFile(const std::string& path) {
-  consoleLine(std::string(kCannotWriteMessage) + displayPath(path));
+// Notes the file's outcome, and reports it when it was not written.
+void noteFile(RunFilesWritten* done, const std::string& path, bool written) {
+  if (!written) consoleLine(std::string(kCannotWriteMessage) + displayPath(path));
+  done->files.push_back({path, written});
 }
 
 }  // namespace
 
-bool writeRunFiles(const Settings& settings, const std::vector<CodedRecord>& records,
-                   const RunToStore& run) {
-  bool written = true;
-  if (!settings.recordsFilePath.empty() &&
-      !writeRecordsFile(settings.recordsFilePath, records, settings.exportEncoding)) {
-    reportFile(settings.recordsFilePath);
-    written = false;
+bool RunFilesWritten::all() const {
+  return std::all_of(files.begin(), files.end(), [](const RunFile& file) { return file.written; });
+}
+
+RunFilesWritten writeRunFiles(const Settings& settings, const std::vector<CodedRecord>& records,
+                              const RunToStore& run) {
+  RunFilesWritten done;
+  if (!settings.recordsFilePath.empty()) {
+    noteFile(&done, settings.recordsFilePath,
+             writeRecordsFile(settings.recordsFilePath, records, settings.exportEncoding));
   }
-  if (!settings.consensusFilePath.empty() &&
-      !writeConsensusFile(settings.consensusFilePath, records, settings.exportEncoding)) {
-    reportFile(settings.consensusFilePath);
-    written = false;
+  if (!settings.consensusFilePath.empty()) {
+    noteFile(&done, settings.consensusFilePath,
+             writeConsensusFile(settings.consensusFilePath, records, settings.exportEncoding));
   }
   std::optional<std::vector<RevisionRow>> revisions;
   if (!settings.historyPath.empty()) {
@@ -41,22 +46,25 @@ bool writeRunFiles(const Settings& settings, const std::vector<CodedRecord>& rec
     Database history;
     std::string err;
     std::vector<RevisionRow> recent;
-    if (history.open(settings.historyPath, OpenFor::kWriting, &err, settings.historyWaitMillis) &&
-        storeRunIn(history, run, records, &err) &&
-        readRecentRevisions(history, run.asOf, &recent, &err)) {
+    StoredRun stored;
+    const bool kept = history.open(settings.historyPath, OpenFor::kWriting, &err,
+                                    settings.historyWaitMillis) &&
+                      storeRunIn(history, run, records, &err, &stored) &&
+                      readRecentRevisions(history, run.asOf, &recent, &err);
+    if (kept) {
       revisions = std::move(recent);
+      done.notesNew = stored.notesNew;
     } else {
       // SQLite's messages are UTF-8 text.
       consoleLine(std::string(kCannotStoreMessage) + displayPath(settings.historyPath) + " (" +
                   utf8ToGbk(err) + ")");
-      written = false;
     }
+    done.files.push_back({settings.historyPath, kept});
   }
-  if (!settings.workbookPath.empty() &&
-      !writeWorkbookFile(settings.workbookPath, records, revisions ? &*revisions : nullptr,
-                         nullptr)) {
-    reportFile(settings.workbookPath);
-    written = false;
+  if (!settings.workbookPath.empty()) {
+    noteFile(&done, settings.workbookPath,
+             writeWorkbookFile(settings.workbookPath, records, revisions ? &*revisions : nullptr,
+                               nullptr));
   }
-  return written;
+  return done;
 }

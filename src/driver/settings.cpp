@@ -4,9 +4,11 @@
 #include <array>
 #include <charconv>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "driver/settings_file.h"
+#include "text/full_width.h"
 #include "text/path_text.h"
 #include "text/saved_text.h"
 #include "text/string_helpers.h"
@@ -27,12 +29,16 @@ constexpr std::string_view kGbkEncoding = "gbk";
 // EPSHARVEST_PAUSE values that switch the key waits off, in either case of their letters.
 constexpr std::array<std::string_view, 4> kNoPauseValues = {"no", "off", "false", "0"};
 constexpr std::string_view kHttpScheme = "http://";
+// The characters of a host name, an IPv4 or a bracketed IPv6 address and a port.
+constexpr std::string_view kHostPunctuation = ".-:[]";
 
 constexpr const char* kSettingsFileVariable = "EPSHARVEST_SETTINGS";
 constexpr std::string_view kCannotOpenFileNotice = "未能打开设置文件 (EPSHARVEST_SETTINGS): ";
 constexpr std::string_view kLineNoticeStart = "已忽略设置文件第 ";
 constexpr std::string_view kUnknownNameNoticeEnd = " 行 (无法识别的设置名): ";
 constexpr std::string_view kNoEqualsNoticeEnd = " 行 (缺少等号): ";
+constexpr std::string_view kBadHostNoticeStart = "服务器地址无效 (EPSHARVEST_HOST): ";
+constexpr std::string_view kBadHostNoticeEnd = "，应为 主机名 或 主机名:端口";
 
 enum class Kind { kText, kPath };
 
@@ -64,10 +70,11 @@ constexpr auto kKnownNames = [] {
   return names;
 }();
 
-// A variable's value without the spaces and tabs at its ends; empty when it is not set.
+// A variable's value without the spaces, tabs and ideographic spaces at its ends; empty when
+// it is not set.
 std::string_view variableValue(const EnvironmentLookup& environment, const char* name) {
   const char* value = environment(name);
-  return value ? trimBlanks(value) : std::string_view();
+  return value ? trimWideBlanks(value) : std::string_view();
 }
 
 bool isPathSetting(std::string_view name) {
@@ -84,7 +91,7 @@ class SettingValues {
                 std::string fileFolder)
       : environment_(environment), file_(std::move(file)), fileFolder_(std::move(fileFolder)) {}
 
-  // The value trimmed of spaces and tabs; empty when neither sets it.
+  // The value trimmed of spaces, tabs and ideographic spaces; empty when neither sets it.
   std::string operator()(const char* name) const {
     const std::string_view fromVariable = variableValue(environment_, name);
     if (!fromVariable.empty()) return std::string(fromVariable);
@@ -94,6 +101,9 @@ class SettingValues {
     if (isPathSetting(name) && isRelativePath(fromFile)) return joinPath(fileFolder_, fromFile);
     return fromFile;
   }
+
+  // A value that is not a path, its full-width forms read as ASCII.
+  std::string text(const char* name) const { return asciiFromFullWidth((*this)(name)); }
 
  private:
   const EnvironmentLookup& environment_;
@@ -105,16 +115,34 @@ std::string valueOr(std::string value, const char* fallback) {
   return value.empty() ? fallback : value;
 }
 
-// "http://host[:port]" or "http://host[:port]/" as "host[:port]"; any other text as it is.
-std::string hostFrom(std::string value) {
-  if (!equalsIgnoringAsciiCase(std::string_view(value).substr(0, kHttpScheme.size()),
-                               kHttpScheme)) {
-    return value;
+bool isHostCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isAsciiDigit(c) ||
+         kHostPunctuation.find(c) != std::string_view::npos;
+}
+
+// "host[:port]", also written "http://host[:port]" or "http://host[:port]/", as "host[:port]";
+// none for any other text, which would only give "error open url" for every page.
+std::optional<std::string> hostFrom(std::string_view value) {
+  if (equalsIgnoringAsciiCase(value.substr(0, kHttpScheme.size()), kHttpScheme)) {
+    value.remove_prefix(kHttpScheme.size());
+    if (value.ends_with('/')) value.remove_suffix(1);
   }
-  std::string_view host = std::string_view(value).substr(kHttpScheme.size());
-  if (host.ends_with('/')) host.remove_suffix(1);
-  if (host.empty() || host.find('/') != std::string_view::npos) return value;
-  return std::string(host);
+  if (value.empty() || !std::all_of(value.begin(), value.end(), isHostCharacter)) {
+    return std::nullopt;
+  }
+  return std::string(value);
+}
+
+// The host of the value, written as the user wrote it; one that is not a host is refused.
+void setHost(const std::string& value, Settings* settings, std::vector<std::string>* notices) {
+  if (value.empty()) return;
+  const std::optional<std::string> host = hostFrom(asciiFromFullWidth(value));
+  settings->host = host.value_or("");
+  settings->hostRefused = !host;
+  if (!host && notices) {
+    notices->push_back(std::string(kBadHostNoticeStart) + displayPath(value) +
+                       std::string(kBadHostNoticeEnd));
+  }
 }
 
 // A plain decimal count from least to most, else fallback.
@@ -166,24 +194,26 @@ KeyWait keyWaitFrom(std::string_view value) {
 
 }  // namespace
 
-Settings readSettings(const SettingsSources& sources, std::vector<std::string>* notices) {
+Settings readSettings(const SettingsSources& sources, std::vector<std::string>* notices,
+                      std::vector<std::string>* errorNotices) {
   Settings settings;
   SettingsFileLines fileLines = settingsFileLines(sources, &settings, notices);
   const SettingValues value(sources.environment, std::move(fileLines),
                             folderOfPath(settings.settingsFile));
   settings.codeListPath = valueOr(value("EPSHARVEST_CODES"), kDefaultCodeListPath);
   settings.pageFilePrefix = valueOr(value("EPSHARVEST_PAGES"), kDefaultPageFilePrefix);
-  settings.host = hostFrom(valueOr(value("EPSHARVEST_HOST"), kDefaultHost));
-  settings.jobs = countFrom(value("EPSHARVEST_JOBS"), 1, kMaxJobs, kDefaultJobs);
-  settings.retries = countFrom(value("EPSHARVEST_RETRIES"), 0, kMaxRetries, kDefaultRetries);
+  setHost(valueOr(value("EPSHARVEST_HOST"), kDefaultHost), &settings, errorNotices);
+  settings.jobs = countFrom(value.text("EPSHARVEST_JOBS"), 1, kMaxJobs, kDefaultJobs);
+  settings.retries =
+      countFrom(value.text("EPSHARVEST_RETRIES"), 0, kMaxRetries, kDefaultRetries);
   settings.recordsFilePath = value("EPSHARVEST_CSV");
   settings.consensusFilePath = value("EPSHARVEST_CONSENSUS");
-  settings.exportEncoding = encodingFrom(value("EPSHARVEST_CSV_ENCODING"));
+  settings.exportEncoding = encodingFrom(value.text("EPSHARVEST_CSV_ENCODING"));
   settings.workbookPath = value("EPSHARVEST_XLSX");
   settings.historyPath = value("EPSHARVEST_DB");
   settings.windowDays =
-      countFrom(value("EPSHARVEST_WINDOW_DAYS"), 1, kMaxWindowDays, kDefaultWindowDays);
-  settings.keyWait = keyWaitFrom(value("EPSHARVEST_PAUSE"));
+      countFrom(value.text("EPSHARVEST_WINDOW_DAYS"), 1, kMaxWindowDays, kDefaultWindowDays);
+  settings.keyWait = keyWaitFrom(value.text("EPSHARVEST_PAUSE"));
   if (!hasProxyVariable(sources.environment)) settings.systemProxy = sources.proxyLookup();
   return settings;
 }

@@ -22,6 +22,7 @@ struct Settings {
   std::string codeListPath;       // one stock code per line
   std::string pageFilePrefix;     // page file = prefix + code + ".txt"
   std::string host;               // the stock-information server; empty means no download
+  bool hostRefused = false;       // a host was set but is not one: nothing is downloaded
   int jobs = 4;                   // downloads at once; 1 fetches each page just before reading it
   int retries = kDefaultRetries;  // further tries of a download whose failure may pass
   std::string recordsFilePath;    // the run's records as CSV; empty means no file
@@ -62,14 +63,19 @@ inline constexpr std::string_view kSettingsFileName = "epsharvest.ini";
 // program was built with, usually none), EPSHARVEST_JOBS (4), EPSHARVEST_RETRIES (2),
 // EPSHARVEST_CSV, EPSHARVEST_CONSENSUS and EPSHARVEST_XLSX (no file), EPSHARVEST_CSV_ENCODING
 // (UTF-8 with a byte-order mark), EPSHARVEST_DB (no database), EPSHARVEST_WINDOW_DAYS (180),
-// EPSHARVEST_PAUSE (the key waits kept). Every value loses the spaces and tabs at its ends; a
-// relative path in the file (the page-file prefix too) is taken from the file's folder. A host
-// written as "http://host[:port]", with or without a "/" after it, counts as "host[:port]". A
+// EPSHARVEST_PAUSE (the key waits kept). Every value loses the spaces, tabs and ideographic
+// spaces at its ends, and in every value but a path the full-width forms of ASCII count as
+// ASCII (text/full_width.h); a relative path in the file (the page-file prefix too) is taken
+// from the file's folder. A host written as "http://host[:port]", with or without a "/" after
+// it, counts as "host[:port]"; one that then holds anything but ASCII letters, digits, ".",
+// "-", ":", "[" and "]" is refused: no host, hostRefused, and a line in *errorNotices. A
 // jobs value that is not a plain decimal count from 1 to 64 counts as 4; a retries value that
 // is not one from 0 to 5 counts as 2; a window that is not one from 1 to 3650 counts as 180;
 // an encoding other than "gbk" counts as the default; a pause value of "no", "off", "false" or
 // "0" in any case skips the key waits, any other keeps them. When none of libcurl's proxy
 // variables is set, the user's proxy setting comes from proxyLookup.
 // Each line of the file that cannot be used, and a named file that cannot be read, adds a
-// console line to *notices.
-Settings readSettings(const SettingsSources& sources, std::vector<std::string>* notices);
+// console line to *notices; a refused value adds a line for standard error to *errorNotices,
+// when it is given.
+Settings readSettings(const SettingsSources& sources, std::vector<std::string>* notices,
+                      std::vector<std::string>* errorNotices = nullptr);

@@ -1,5 +1,8 @@
 #include "driver/settings_file.h"
 
+#include <optional>
+
+#include "text/full_width.h"
 #include "text/string_helpers.h"
 #include "text/text_file.h"
 
@@ -22,19 +25,23 @@ SettingsFileLines readSettingsLines(std::string_view text,
   int lineNumber = 0;
   for (const std::string_view rawLine : splitLines(plain)) {
     ++lineNumber;
-    const std::string_view line = trimBlanks(rawLine);
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    const size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
+    const std::string_view line = trimWideBlanks(rawLine);
+    if (line.empty()) continue;
+    const char first = asciiFromFullWidth(line)[0];
+    if (first == '#' || first == ';') continue;
+    const std::optional<FoundCharacter> equals = findWideOrNarrow(line, '=');
+    if (!equals) {
       lines.problems.push_back({lineNumber, SettingsLineFault::kNoEquals});
       continue;
     }
-    const std::string_view* name = knownNameOf(trimBlanks(line.substr(0, equals)), knownNames);
+    const std::string nameAsTyped = asciiFromFullWidth(trimWideBlanks(line.substr(0, equals->at)));
+    const std::string_view* name = knownNameOf(nameAsTyped, knownNames);
     if (!name) {
       lines.problems.push_back({lineNumber, SettingsLineFault::kUnknownName});
       continue;
     }
-    lines.values[std::string(*name)] = std::string(trimBlanks(line.substr(equals + 1)));
+    lines.values[std::string(*name)] =
+        std::string(trimWideBlanks(line.substr(equals->at + equals->size)));
   }
   return lines;
 }

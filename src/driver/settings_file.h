@@ -1,8 +1,9 @@
 // The lines of a settings file: NAME=VALUE with the names of the environment variables, so
 // that what a user would set in cmd can stay in a file beside the program. A line whose
-// first byte other than a space or a tab is "#" or ";" is a comment; blank lines are
-// skipped. Names compare in either case of their ASCII letters, as Windows compares the
-// names of variables.
+// first character other than a space, a tab or an ideographic space is "#" or ";" is a
+// comment; blank lines are skipped. Names compare in either case of their ASCII letters, as
+// Windows compares the names of variables. The full-width forms of the names' letters, of "="
+// and of the comment marks count as those (text/full_width.h); values stay as they are.
 //   EPSHARVEST_HOST = quotes.example.com
 //   ; the pages in a folder beside this file
 //   EPSHARVEST_PAGES=页面/stk
@@ -23,8 +24,8 @@ struct SettingsLineProblem {
 };
 
 struct SettingsFileLines {
-  // By name as knownNames writes it: the value trimmed of spaces and tabs, of the last line
-  // that sets the name.
+  // By name as knownNames writes it: the value trimmed of spaces, tabs and ideographic
+  // spaces, of the last line that sets the name.
   std::map<std::string, std::string, std::less<>> values;
   std::vector<SettingsLineProblem> problems;  // in line order
 };

@@ -18,3 +18,9 @@ WallTime wallTimeNow() {
   localtime_r(&now, &local);
   return wallTimeOf(fieldsOf(utc), fieldsOf(local));
 }
+
+long long steadyMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}

@@ -17,3 +17,5 @@ WallTime wallTimeNow() {
   SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
   return wallTimeOf(fieldsOf(utc), fieldsOf(local));
 }
+
+long long steadyMillis() { return static_cast<long long>(GetTickCount64()); }

@@ -1,6 +1,7 @@
 // The clock of a run, read where the run starts and ends and nowhere deeper, so that tests
 // can hand in their own: the moment in UTC for the history's timestamps, and the local date
-// that the run's consensus is "as of".
+// that the run's consensus is "as of". And a clock that only goes forward, for how long ago
+// something was shown.
 #pragma once
 
 #include <functional>
@@ -30,3 +31,6 @@ WallTime wallTimeOf(const ClockFields& utc, const ClockFields& local);
 
 // Now, from the system clock and time zone.
 WallTime wallTimeNow();
+
+// Milliseconds since some moment before, never going back when the system clock is set.
+long long steadyMillis();

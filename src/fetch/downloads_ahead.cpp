@@ -81,6 +81,11 @@ PageDownload DownloadsAhead::next() {
   return outcome;
 }
 
+bool DownloadsAhead::nextHasEnded() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return handedOut_ < outcomes_.size() && outcomes_[handedOut_].has_value();
+}
+
 bool DownloadsAhead::nextMayStart() const {
   if (started_ == requests_.size()) return false;
   const std::optional<size_t>& before = samePageBefore_[started_];

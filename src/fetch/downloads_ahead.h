@@ -45,6 +45,9 @@ class DownloadsAhead {
   // it gives status -1 and no line.
   PageDownload next();
 
+  // Whether the download that next() gives next has ended, so that next() does not wait.
+  bool nextHasEnded();
+
  private:
   bool nextMayStart() const;  // mutex_ held
   void downloadInTurn();       // one worker thread's loop

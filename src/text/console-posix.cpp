@@ -33,6 +33,10 @@ ConsoleKind standardOutputKind() {
   return isatty(STDOUT_FILENO) && hasUtf8Locale() ? ConsoleKind::kUnicode : ConsoleKind::kBytes;
 }
 
+ConsoleKind standardErrorKind() {
+  return isatty(STDERR_FILENO) && hasUtf8Locale() ? ConsoleKind::kUnicode : ConsoleKind::kBytes;
+}
+
 std::optional<ConsoleKind> promptEchoKind() {
   if (isatty(STDOUT_FILENO) || !isatty(STDIN_FILENO) || !isatty(STDERR_FILENO)) {
     return std::nullopt;

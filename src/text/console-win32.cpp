@@ -50,6 +50,10 @@ ConsoleKind standardOutputKind() {
   return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) ? ConsoleKind::kUnicode : ConsoleKind::kBytes;
 }
 
+ConsoleKind standardErrorKind() {
+  return isConsole(GetStdHandle(STD_ERROR_HANDLE)) ? ConsoleKind::kUnicode : ConsoleKind::kBytes;
+}
+
 ConsoleFlush standardOutputFlush() {
   return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) ? ConsoleFlush::kEachLine
                                                     : ConsoleFlush::kWhenAsked;

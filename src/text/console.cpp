@@ -22,6 +22,7 @@ struct Console {
   ConsolePieces pieces;
   std::string block;  // bytes written since the last flush, while they wait to be asked for
   std::optional<ConsoleKind> promptEcho;  // how standard error shows a prompt, if it does
+  ConsoleKind errorKind = ConsoleKind::kBytes;
 
   Console() = default;
   Console(const Console&) = delete;
@@ -58,16 +59,19 @@ void putText(std::string_view bytes, bool endsLine) {
   }
 }
 
-// A prompt is whole characters, so nothing is held back for standard error.
-void echoPrompt(std::string_view bytes) {
-  const std::optional<ConsoleKind> echo = console().promptEcho;
-  if (!echo) return;
-  if (*echo == ConsoleKind::kBytes) {
+// Prompts and notes are whole characters, so nothing is held back for standard error.
+void putError(std::string_view bytes, ConsoleKind kind) {
+  if (kind == ConsoleKind::kBytes) {
     putBytes(bytes, StandardStream::kError);
   } else {
     putCharacters(bytes, StandardStream::kError);
   }
   std::fflush(stderr);
+}
+
+void echoPrompt(std::string_view bytes) {
+  const std::optional<ConsoleKind> echo = console().promptEcho;
+  if (echo) putError(bytes, *echo);
 }
 
 }  // namespace
@@ -80,12 +84,14 @@ void putBytes(std::string_view bytes, StandardStream to) {
   }
 }
 
-void startConsole(ConsoleKind kind, ConsoleFlush flush, std::optional<ConsoleKind> promptEcho) {
+void startConsole(ConsoleKind kind, ConsoleFlush flush, std::optional<ConsoleKind> promptEcho,
+                  ConsoleKind errorKind) {
   Console& out = console();
   out.sendBlock();
   out.kind = kind;
   out.flush = flush;
   out.promptEcho = promptEcho;
+  out.errorKind = errorKind;
 }
 
 void consoleWrite(std::string_view bytes) { putText(bytes, false); }
@@ -105,6 +111,11 @@ void consolePrompt(std::string_view bytes) {
   consoleWrite(bytes);
   consoleFlush();
   echoPrompt(bytes);
+}
+
+void consoleNote(std::string_view bytes) {
+  consoleFlush();
+  putError(std::string(bytes) + "\n", console().errorKind);
 }
 
 void consolePromptEnd() {

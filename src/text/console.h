@@ -1,5 +1,6 @@
-// Console output of the whole program, to standard output. A file or a pipe gets the GBK
-// bytes as they are; a terminal that shows Unicode (on Linux one whose locale is UTF-8, on
+// Console output of the whole program, to standard output, and the notes for the person at
+// the console (a summary, a refusal of a setting) to standard error. A file or a pipe gets the
+// GBK bytes as they are; a terminal that shows Unicode (on Linux one whose locale is UTF-8, on
 // Windows a console window) gets the same text converted, so that Chinese reads right.
 // On a terminal or console window a line end is "\n" followed by a flush, so a user watching
 // a long run sees each line at once; a file or a pipe takes the text in blocks, one write for
@@ -19,6 +20,9 @@ enum class ConsoleFlush { kEachLine, kWhenAsked };
 // of the locale that main chose with setlocale(LC_CTYPE, "") is UTF-8.
 ConsoleKind standardOutputKind();
 
+// What standard error is now, as standardOutputKind tells it for standard output.
+ConsoleKind standardErrorKind();
+
 // Each line for a terminal or console window, which a person may be watching; when asked for
 // a file or a pipe.
 ConsoleFlush standardOutputFlush();
@@ -31,9 +35,11 @@ std::optional<ConsoleKind> promptEchoKind();
 
 // How the functions below write from now on; main says it once, before anything is written.
 // Until then they write the bytes as they are, flushing each line, and prompts to standard
-// output alone. Text for a Unicode terminal always goes out line by line.
+// output alone. Text for a Unicode terminal always goes out line by line. errorKind is what
+// standard error shows.
 void startConsole(ConsoleKind kind, ConsoleFlush flush = ConsoleFlush::kEachLine,
-                  std::optional<ConsoleKind> promptEcho = std::nullopt);
+                  std::optional<ConsoleKind> promptEcho = std::nullopt,
+                  ConsoleKind errorKind = ConsoleKind::kBytes);
 
 // Writes the bytes, without a line end. A lead byte at their very end waits for the next
 // write, which may bring the second half of its character.
@@ -54,6 +60,11 @@ void consolePromptEnd();
 // Writes the bytes, then "\n", then flushes standard output when it takes each line. A lead
 // byte left alone at the end of the line shows as one replacement mark on a Unicode terminal.
 void consoleLine(std::string_view bytes);
+
+// Writes a line of whole characters for the person at the console to standard error, after
+// all that standard output holds has gone out, so that both streams into one file keep their
+// order. Standard output stays as it would be without it.
+void consoleNote(std::string_view bytes);
 
 // True when the program is the only process of its console window and writes to it, as when
 // it was started by a double-click: the window closes the moment the program ends.

@@ -3,6 +3,8 @@
 
 std::string pathFromGbk(std::string_view gbk) { return std::string(gbk); }
 
+std::filesystem::path filesystemPath(std::string_view path) { return std::string(path); }
+
 // Names are bytes here: a user's own folders are most often UTF-8, the program's own texts
 // GBK, which is seldom well-formed UTF-8. A path may join both (the program's folder and a
 // prefix from a GBK settings file), so each name between slashes is read on its own; no GBK

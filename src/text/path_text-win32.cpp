@@ -11,6 +11,8 @@ bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 std::string pathFromGbk(std::string_view gbk) { return gbkToUtf8(gbk, CutCharacter::kReplace); }
 
+std::filesystem::path filesystemPath(std::string_view path) { return pathToUtf16(path); }
+
 std::string displayPath(std::string_view path) { return utf16ToGbk(pathToUtf16(path)); }
 
 bool isRelativePath(std::string_view path) {

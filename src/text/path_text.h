@@ -7,6 +7,7 @@
 //   consoleLine(displayPath(pages));
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ std::string pathFromUtf16(std::u16string_view name);
 
 // The path in UTF-16, for the wide file functions of Windows.
 std::u16string pathToUtf16(std::string_view path);
+
+// The path as the standard library's file functions take it: the bytes on Linux, the
+// characters in UTF-16 on Windows.
+std::filesystem::path filesystemPath(std::string_view path);
 
 // The path as the console prints it: GBK, with "?" for each character GBK lacks. On Linux
 // each name between slashes that is well-formed UTF-8 is read as UTF-8, any other as GBK

@@ -11,6 +11,10 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kMaxChunk = 1u << 20;
+// A file that another program reads or replaces at that moment cannot be replaced or opened
+// (another run over the same pages, a virus scanner): the step is tried again for this long.
+constexpr ULONGLONG kBusyFileMillis = 2'000;
+constexpr DWORD kBusyFileRetryMillis = 10;
 
 // Paths are UTF-8 inside the program, whatever the ANSI code page of this Windows is: the
 // wide functions take every character of them.
@@ -57,6 +61,24 @@ bool abandon(HANDLE file, const std::string& temporary, std::string* err, const 
   return false;
 }
 
+bool isBusyFileError(DWORD code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
+}
+
+// Runs step until it succeeds, fails otherwise than on a busy file, or the file has been busy
+// for kBusyFileMillis; the last error stays for the caller.
+template <typename Step>
+bool whileFileIsBusy(Step step) {
+  const ULONGLONG start = GetTickCount64();
+  while (!step()) {
+    const DWORD code = GetLastError();
+    if (!isBusyFileError(code) || GetTickCount64() - start >= kBusyFileMillis) return false;
+    Sleep(kBusyFileRetryMillis);
+    SetLastError(code);
+  }
+  return true;
+}
+
 // Closes the flushed temporary file and renames it over path; the temporary file is removed
 // when a step fails.
 bool closeAndPutInPlace(HANDLE file, const std::string& temporary, const std::string& path,
@@ -64,8 +86,12 @@ bool closeAndPutInPlace(HANDLE file, const std::string& temporary, const std::st
   if (!CloseHandle(file)) {
     return abandon(INVALID_HANDLE_VALUE, temporary, err, "cannot close " + temporary);
   }
-  if (!MoveFileExW(widePath(temporary).c_str(), widePath(path).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  const std::wstring from = widePath(temporary);
+  const std::wstring to = widePath(path);
+  if (!whileFileIsBusy([&] {
+        return MoveFileExW(from.c_str(), to.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      })) {
     return abandon(INVALID_HANDLE_VALUE, temporary, err,
                    "cannot rename " + temporary + " to " + path);
   }
@@ -112,9 +138,19 @@ std::wstring folderOf(const std::wstring& path) {
 }  // namespace
 
 bool readFileBytes(const std::string& path, std::string* bytes) {
-  // A folder cannot be opened this way, so it gives false like a missing file.
-  const HANDLE file = CreateFileW(widePath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wide = widePath(path);
+  // A folder cannot be opened this way (access denied, not worth waiting for), so it gives
+  // false like a missing file. A file that another program replaces just then is waited for.
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
+  HANDLE file = INVALID_HANDLE_VALUE;
+  whileFileIsBusy([&] {
+    file = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file != INVALID_HANDLE_VALUE;
+  });
   if (file == INVALID_HANDLE_VALUE) return false;
   bytes->clear();
   char buffer[65536];

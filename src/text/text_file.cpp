@@ -1,6 +1,8 @@
 #include "text/text_file.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "text/console.h"
 #include "text/path_text.h"
@@ -94,4 +96,14 @@ std::vector<std::string> splitItems(const std::vector<std::string>& lines,
     }
   }
   return items;
+}
+
+FolderMade makeFolders(const std::string& path) {
+  std::filesystem::path folder = filesystemPath(path);
+  // "a/b/" names the folder "a/b", whose own name would otherwise be empty.
+  while (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return FolderMade::kWasThere;
+  std::filesystem::create_directories(folder, error);
+  return std::filesystem::is_directory(folder, error) ? FolderMade::kMade : FolderMade::kFailed;
 }

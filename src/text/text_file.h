@@ -52,6 +52,13 @@ std::string toCrLf(std::string_view text);
 // is removed, *err says why and the result is false.
 bool writeFileReplacing(const std::string& path, std::string_view bytes, std::string* err);
 
+// What makeFolders found or did.
+enum class FolderMade { kWasThere, kMade, kFailed };
+
+// Makes the folder and each folder above it that is missing; a separator at its end does not
+// count. kFailed when it cannot be made or a file has its name.
+FolderMade makeFolders(const std::string& path);
+
 // The names by which a library that opens files itself, through the C runtime's fopen, finds
 // a file and its folder: the bytes of the path on Linux; on Windows the path in the ANSI code
 // page, or its short (8.3) form where a character has no place in that code page. An empty

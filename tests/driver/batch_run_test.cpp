@@ -47,6 +47,12 @@ const std::string kNoEpsMessage =
     "3.业内点评】【2017-07-12】【出处】壬癸证券丙丁科技深度报告:公司是国内领先的平台型企业，"
     "渠道优势明显，维持买入评级" + kSeparatorLine + "\n";
 
+size_t countOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 // A page as the download stores it: CR LF line ends, the notes separated by lines of ─.
 std::string page(std::initializer_list<std::string> notes) {
   std::string text = "<html><body>\n";
@@ -77,10 +83,10 @@ class BatchRun : public testing::Test {
     return runProgram(folder_.path(), environment, outputTo);
   }
   void expectOutput(const std::string& want, const std::string& host = "",
-                    const std::string& jobs = "") const {
+                    const std::string& jobs = "", int wantStatus = 0) const {
     const ProgramRun done = run(host, jobs);
-    EXPECT_EQ(done.exitStatus, 0);
-    EXPECT_EQ(done.errors, "");
+    EXPECT_EQ(done.exitStatus, wantStatus);
+    EXPECT_EQ(errorsBesideSummary(done.errors), "");
     EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
                                                   << gbkToUtf8(done.output) << "\nwant:\n"
                                                   << gbkToUtf8(want);
@@ -98,13 +104,13 @@ TEST_F(BatchRun, PrintsEachCodesBlockThenAllAcceptedLinesAfterThePause) {
                                   pageFile("600000") + "\n" + accepted + "\n";
   expectOutput(kNoHost + block600000 + kNoServer + pageFile("000002") + "\n\n" + kNoServer +
                "未能打开拟读入的文本文件: " +
-               pageFile("300001") + "\n" + kPauseLine + "已跳过未能下载的文件:" + pageFile("300001") +
+               pageFile("300001") + "\n" + "已跳过未能下载的文件:" + pageFile("300001") +
                "\n" + block600000 + kPauseLine + accepted + accepted + "\n");
 }
 
 // A scheduled run has no one at the keyboard: with the key waits switched off it waits
-// neither after a file that cannot be opened nor at its end, and shows no prompt, even with
-// an input that would never give a key.
+// neither after a code list that cannot be opened nor at its end, and shows no prompt, even
+// with an input that would never give a key.
 TEST_F(BatchRun, WithThePauseSwitchedOffTheRunNeverWaitsForAKey) {
   writeCodes("600000\n300001\n");
   writePage("600000", page({kAcceptedNote}));
@@ -128,32 +134,37 @@ TEST_F(BatchRun, WithThePauseSwitchedOffTheRunNeverWaitsForAKey) {
     EXPECT_EQ(done.output, programLineEnds(blocks + accepted + "\n"));
 
     const std::string missingList = folder_.file("missing.txt");
-    EXPECT_EQ(runProgram(folder_.path(),
-                         {{"EPSHARVEST_CODES", missingList}, {"EPSHARVEST_PAUSE", value}},
-                         silentKeyboard)
-                  .output,
+    const ProgramRun noList = runProgram(
+        folder_.path(), {{"EPSHARVEST_CODES", missingList}, {"EPSHARVEST_PAUSE", value}},
+        silentKeyboard);
+    EXPECT_FALSE(noList.endedByForce);
+    EXPECT_EQ(noList.exitStatus, 2);
+    EXPECT_EQ(noList.output,
               programLineEnds("未能打开拟读入的文本文件: " + missingList + "\n" + kSettingsAdvice));
   }
-  // Any other value keeps the waits; an empty input ends each at once.
+  // Any other value keeps the waits; an empty input ends each at once. A page that cannot be
+  // opened never waits.
   for (const std::string value : {"yes", "n", "nofalse", "n o"}) {
     SCOPED_TRACE(value);
     const ProgramRun done = run("", "", {{"EPSHARVEST_PAUSE", value}});
     EXPECT_EQ(done.output, programLineEnds(kNoHost + kNoServer + pageFile("600000") + "\n" + accepted +
                                            "\n" + kNoServer + "未能打开拟读入的文本文件: " +
-                                           pageFile("300001") + "\n" + kPauseLine +
+                                           pageFile("300001") + "\n" +
                                            "已跳过未能下载的文件:" + pageFile("300001") + "\n" +
                                            kPauseLine + accepted + "\n"));
   }
 }
 
+// Both end with the exit status that tells a scheduler the list is at fault.
 TEST_F(BatchRun, AnEmptyCodeListEndsTheRunSilently) {
   writeCodes("  \r\n\r\n");
-  expectOutput("");
+  expectOutput("", "", "", 2);
 }
 
 TEST_F(BatchRun, AMissingCodeListIsReportedOnce) {
   expectOutput("未能打开拟读入的文本文件: " + folder_.file("codes.txt") + "\n" + kSettingsAdvice +
-               kPauseLine);
+                   kPauseLine,
+               "", "", 2);
 }
 
 TEST_F(BatchRun, WhenEveryNoteIsRejectedTheFinalPrintIsOneEmptyLine) {
@@ -163,12 +174,18 @@ TEST_F(BatchRun, WhenEveryNoteIsRejectedTheFinalPrintIsOneEmptyLine) {
                "\n");
 }
 
+// Said once at the start on standard error, and used as it is written.
 TEST_F(BatchRun, ACodeThatWouldNameAFileElsewhereIsSkipped) {
   writeCodes("../600000\n600000\n");
   writePage("600000", page({kAcceptedNote}));
   const std::string accepted = "600000" + kAcceptedFields;
-  expectOutput(kNoHost + "已跳过不能用作文件名的股票代码:../600000\n" + kNoServer + pageFile("600000") + "\n" + accepted +
-               "\n" + kPauseLine + accepted + "\n");
+  const ProgramRun done = run();
+  EXPECT_EQ(done.exitStatus, 0);
+  EXPECT_EQ(done.output, programLineEnds(kNoHost + "已跳过不能用作文件名的股票代码:../600000\n" +
+                                         kNoServer + pageFile("600000") + "\n" + accepted +
+                                         "\n" + kPauseLine + accepted + "\n"));
+  EXPECT_EQ(errorsBesideSummary(done.errors),
+            programLineEnds("代码表第 1 行不像股票代码: ../600000\n"));
 }
 
 // Notepad saves a list as UTF-8 with a byte-order mark or as "Unicode", UTF-16 LE with its
@@ -217,7 +234,7 @@ TEST_F(BatchRun, ATerminalOfAUtf8LocaleShowsTheRunInUtf8) {
     const ProgramRun done = run("", "", {{"LANG", c.lang}, {"LC_ALL", ""}, {"LC_CTYPE", ""}},
                                 c.outputTo);
     EXPECT_EQ(done.exitStatus, 0);
-    EXPECT_EQ(done.errors, "");
+    EXPECT_EQ(errorsBesideSummary(done.errors), "");
     EXPECT_EQ(done.output, c.want) << "got:\n" << gbkToUtf8(done.output) << "\nwant:\n"
                                    << gbkToUtf8(c.want);
   }
@@ -225,16 +242,27 @@ TEST_F(BatchRun, ATerminalOfAUtf8LocaleShowsTheRunInUtf8) {
   EXPECT_NE(utf8.find(std::string(cutNoteEnd.begin(), cutNoteEnd.end())), std::string::npos);
 }
 
+// The window title of a terminal: kept on the terminal's stack, set for each code, given back.
+const std::string kPushTitle = "\x1b[22;0t";
+const std::string kPopTitle = "\x1b[23;0t";
+std::string titleOf(const std::string& text) { return "\x1b]2;" + text + "\x07"; }
+
 // "epsharvest > out.txt" typed at a terminal: the prompt goes into the file as ever, and also
 // to the terminal through standard error, so the user sees what the program waits for. Only
-// then: a terminal that shows the output, or input that is not typed, gets nothing more.
+// then: a terminal that shows the output, or input that is not typed, gets nothing more. The
+// terminal that shows standard error shows the progress in its title and the summary too.
 TEST_F(BatchRun, ThePromptAlsoShowsOnTheTerminalWhenOutputIsRedirected) {
   if (!hasPseudoTerminals()) GTEST_SKIP() << "a console window is not a stream to read back";
   writeCodes("600000\n");
   writePage("600000", page({kAcceptedNote}));
   const std::string accepted = "600000" + kAcceptedFields;
-  const std::string gbk = kNoHost + kNoServer + pageFile("600000") + "\n" + accepted + "\n" +
-                          kPauseLine + accepted + "\n";
+  const std::string codeBlock = kNoServer + pageFile("600000") + "\n" + accepted + "\n";
+  const std::string gbk = kNoHost + codeBlock + kPauseLine + accepted + "\n";
+  const std::string summary =
+      "本次运行: 代码 1 个，下载页面 0 个，未能下载 1 个 (其中 1 个读取了以前保存的页面)；"
+      "读出研报 1 条，读不出 0 条\n";
+  const std::string title = kPushTitle + titleOf("epsharvest 1/1 600000") + kPopTitle;
+  auto inUtf8 = [](const std::string& text) { return gbkToUtf8(text, CutCharacter::kReplace); };
   struct Case {
     std::string name;
     std::string lang;
@@ -244,13 +272,16 @@ TEST_F(BatchRun, ThePromptAlsoShowsOnTheTerminalWhenOutputIsRedirected) {
   };
   const Case cases[] = {
       {"output redirected, utf-8 terminal", "C.UTF-8", {"", true, false, true, " "}, gbk,
-       gbkToUtf8(kPauseLine, CutCharacter::kReplace)},
+       title + inUtf8(summary + kPauseLine)},
       {"output redirected, terminal of another character set", "C", {"", true, false, true, " "},
-       gbk, kPauseLine},
+       gbk, title + summary + kPauseLine},
       {"all on the terminal: the prompt once", "C.UTF-8", {"", true, true, true, " "},
-       gbkToUtf8(gbk, CutCharacter::kReplace), ""},
-      {"input not from the terminal", "C.UTF-8", {"", false, false, true, ""}, gbk, ""},
-      {"errors not to the terminal", "C.UTF-8", {"", true, false, false, " "}, gbk, ""},
+       inUtf8(kNoHost + kPushTitle + titleOf("epsharvest 1/1 600000") + codeBlock + kPopTitle +
+              summary + kPauseLine + accepted + "\n"),
+       ""},
+      {"input not from the terminal", "C.UTF-8", {"", false, false, true, ""}, gbk,
+       title + inUtf8(summary)},
+      {"errors not to the terminal", "C.UTF-8", {"", true, false, false, " "}, gbk, summary},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,12 +291,57 @@ TEST_F(BatchRun, ThePromptAlsoShowsOnTheTerminalWhenOutputIsRedirected) {
                     {"EPSHARVEST_PAGES", folder_.file("stk")},
                     {"LANG", c.lang},
                     {"LC_ALL", ""},
-                    {"LC_CTYPE", ""}},
+                    {"LC_CTYPE", ""},
+                    {"TERM", "xterm"}},
                    c.start);
     EXPECT_EQ(done.exitStatus, 0);
     EXPECT_EQ(done.output, c.wantOutput) << "got:\n" << gbkToUtf8(done.output);
     EXPECT_EQ(done.errors, c.wantErrors) << "got:\n" << gbkToUtf8(done.errors);
   }
+}
+
+// The title shows each code whose download the run waits for (with one job, every one) with
+// its place in the list, on a terminal alone: into a pipe or a file, standard error gets the
+// notes and nothing else, and standard output the same bytes as with the title shown. A
+// control byte of a code cannot end the title early.
+TEST_F(BatchRun, TheTitleShowsEachCodeOnATerminalAndNothingReachesAStream) {
+  if (!hasPseudoTerminals()) GTEST_SKIP() << "a console window is not a stream to read back";
+  LoopbackServer server([](const std::string& head) {
+    return requestedCode(head) == "600000" ? pageReply(kServedPage) : notFoundReply();
+  });
+  writeCodes("600000\n000002\n60\x1b" "0003\n");
+  writePage("000002", page({kAcceptedNote}));
+  const std::map<std::string, std::string> environment = {
+      {"EPSHARVEST_CODES", folder_.file("codes.txt")},
+      {"EPSHARVEST_PAGES", folder_.file("stk")},
+      {"EPSHARVEST_HOST", server.host()},
+      {"EPSHARVEST_JOBS", "1"},
+      {"EPSHARVEST_RETRIES", "0"},
+      {"no_proxy", "127.0.0.1"},
+      {"LANG", "C"},
+      {"LC_ALL", ""},
+      {"TERM", "xterm-256color"}};
+  ProgramStart onTerminal;
+  onTerminal.errorsOnTerminal = true;
+  const ProgramRun shown = runProgram(folder_.path(), environment, onTerminal);
+  const ProgramRun piped = runProgram(folder_.path(), environment, ProgramStart{});
+  std::map<std::string, std::string> dumbEnvironment = environment;
+  dumbEnvironment["TERM"] = "dumb";
+  const ProgramRun onDumbTerminal = runProgram(folder_.path(), dumbEnvironment, onTerminal);
+
+  const std::string unlike = "代码表第 3 行不像股票代码: 60\x1b" "0003\n";
+  const std::string summary =
+      "本次运行: 代码 3 个，下载页面 1 个，未能下载 2 个 (其中 1 个读取了以前保存的页面)；"
+      "读出研报 2 条，读不出 0 条\n"
+      "未能下载页面的代码: 000002 60\x1b" "0003\n";
+  EXPECT_EQ(shown.errors, unlike + kPushTitle + titleOf("epsharvest 1/3 600000") +
+                              titleOf("epsharvest 2/3 000002") +
+                              titleOf("epsharvest 3/3 60?0003") + kPopTitle + summary);
+  EXPECT_EQ(piped.errors, unlike + summary);
+  EXPECT_EQ(onDumbTerminal.errors, unlike + summary);
+  EXPECT_EQ(shown.output, piped.output);
+  EXPECT_EQ(countOf(piped.output, "\x1b"), 2u);  // the code's own, where the console prints it
+  EXPECT_EQ(countOf(piped.output, "\x07"), 0u);
 }
 
 TEST_F(BatchRun, BadBytesInAPageDoNotStopTheRun) {
@@ -309,7 +385,7 @@ TEST_F(BatchRun, DownloadsEachPageFromTheServerBeforeReadingIt) {
                address + "300001&Flag=16抓取成功!\n" + kNoEpsMessage + "\n" + pageFile("300001") +
                    "\n\n" +
                "error http status 404\n" + "未能打开拟读入的文本文件: " + pageFile("123456") + "\n" +
-                   kPauseLine + "已跳过未能下载的文件:" + pageFile("123456") + "\n" +
+                   "已跳过未能下载的文件:" + pageFile("123456") + "\n" +
                "error http status 404\n" + pageFile("000002") + "\n" + accepted000002 + "\n" +
                kPauseLine + accepted600000 + accepted000002 + "\n",
                server.host(), "1");
@@ -407,12 +483,6 @@ class ChangingPages {
   std::map<std::string, size_t> requestsFor_;
 };
 
-size_t countOf(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 // Downloads end out of order (the server is slower for some codes), a code is listed twice
 // with a changed page the second time, another twice with a failed second download, and
 // every kind of failed download is there; the console must show the same bytes with 8 jobs
@@ -465,7 +535,9 @@ TEST_F(BatchRun, EightJobsPrintTheSameBytesAsOne) {
     const size_t requestsBefore = server.requests().size();
     const ProgramRun done = run(server.host(), jobs, {{"EPSHARVEST_RETRIES", "0"}});
     EXPECT_EQ(done.exitStatus, 0);
-    EXPECT_EQ(done.errors, "");
+    EXPECT_EQ(errorsBesideSummary(done.errors),
+              programLineEnds("代码表第 14 行不像股票代码: ../600000\n"
+                              "代码表第 15 行不像股票代码: abcdef\n"));
     const std::vector<std::string> heads = server.requests();
     std::vector<std::string> targets;
     for (size_t i = requestsBefore; i < heads.size(); ++i) {

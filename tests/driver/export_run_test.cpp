@@ -69,7 +69,7 @@ class ExportRun : public testing::Test {
     environment.insert(exportSettings.begin(), exportSettings.end());
     const ProgramRun done = runProgram(folder_.path(), environment);
     EXPECT_EQ(done.exitStatus, wantStatus);
-    EXPECT_EQ(done.errors, "");
+    EXPECT_EQ(errorsBesideSummary(done.errors), "");
     return done;
   }
   // The records the run accepts, decoded here from the same page files in the same order.
@@ -207,7 +207,7 @@ TEST_F(ExportRun, AnEmptyCodeListWritesNoFile) {
   writeBytes(folder_.file("codes.txt"), " \r\n");
   const std::string csv = folder_.file("eps.csv");
   writeBytes(csv, "earlier");
-  EXPECT_EQ(run({{"EPSHARVEST_CSV", csv}}).output, "");
+  EXPECT_EQ(run({{"EPSHARVEST_CSV", csv}}, 2).output, "");
   EXPECT_EQ(readBytes(csv), "earlier");
 }
 

@@ -27,7 +27,7 @@ ProgramRun runAgainst(const LoopbackServer& server, const std::string& workingFo
 
 void expectOutput(const ProgramRun& done, const std::string& want, int wantStatus = 0) {
   EXPECT_EQ(done.exitStatus, wantStatus);
-  EXPECT_EQ(done.errors, "");
+  EXPECT_EQ(errorsBesideSummary(done.errors), "");
   EXPECT_EQ(done.output, programLineEnds(want)) << "got:\n"
                                                 << gbkToUtf8(done.output) << "\nwant:\n"
                                                 << gbkToUtf8(want);
@@ -69,7 +69,7 @@ TEST(PathsRun, FilesInAFolderNamedInCharactersGbkLacks) {
                  "http://" + server.host() + "/stock/main.asp?StockCode=600000&Flag=7" +
                      "抓取成功!\n" + shown + "/stk600000.txt\n" + accepted + "\n" +
                      "error http status 404\n" + "未能打开拟读入的文本文件: " + shown +
-                     "/stk000002.txt\n" + kPauseLine + "已跳过未能下载的文件:" + shown +
+                     "/stk000002.txt\n" + "已跳过未能下载的文件:" + shown +
                      "/stk000002.txt\n" + "未能写入文件: " + shown + "/missing/consensus.csv\n" +
                      kPauseLine + accepted + "\n",
                  1);

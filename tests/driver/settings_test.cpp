@@ -239,6 +239,20 @@ TEST(ReadSettings, TheUsersProxySettingCountsOnlyWithoutAProxyVariable) {
   EXPECT_FALSE(none.systemProxy);
 }
 
+// The text without the blanks at its ends that settings lose: spaces, tabs, U+3000 in UTF-8.
+std::string_view trimWide(std::string_view text) {
+  const std::string_view ideographicSpace = "\xE3\x80\x80";
+  bool trimmed = true;
+  while (trimmed) {
+    trimmed = false;
+    for (const std::string_view blank : {std::string_view(" "), std::string_view("\t"), ideographicSpace}) {
+      if (text.starts_with(blank)) text.remove_prefix(blank.size()), trimmed = true;
+      if (text.ends_with(blank)) text.remove_suffix(blank.size()), trimmed = true;
+    }
+  }
+  return text;
+}
+
 // The program's folder as the lookup gives it, with its separator; "/" is one on Windows too.
 const std::string kProgramFolder = "/opt/epsharvest/";
 const std::string kBesideFile = kProgramFolder + "epsharvest.ini";
@@ -246,12 +260,14 @@ const std::string kBesideFile = kProgramFolder + "epsharvest.ini";
 struct Read {
   Settings settings;
   std::vector<std::string> notices;
+  std::vector<std::string> errorNotices;
 };
 
 Read readWith(const Variables& variables, const Files& files) {
   Read read;
-  read.settings = readSettings(
-      {environmentOf(variables), kProgramFolder, filesOf(files), noUserProxy}, &read.notices);
+  read.settings =
+      readSettings({environmentOf(variables), kProgramFolder, filesOf(files), noUserProxy},
+                   &read.notices, &read.errorNotices);
   return read;
 }
 
@@ -413,31 +429,108 @@ TEST(ReadSettings, ANamedFileThatCannotBeReadIsReportedAndAMissingOneBesideThePr
 
 // cmd keeps the space of "set EPSHARVEST_HOST=quotes.example.com "; a host copied from a
 // browser comes with its scheme.
-TEST(ReadSettings, AHostWrittenAsAnAddressCountsAsTheHost) {
+// A host is what the page address needs between "http://" and its path; anything else is
+// refused at the start with one line, and the run goes on as without a host.
+TEST(ReadSettings, AHostWrittenAsAnAddressCountsAsTheHostAndAnythingElseIsRefused) {
   struct Case {
-    std::string value;
-    std::string want;
+    std::u8string_view value;
+    std::string want;   // empty: refused
   };
   const Case cases[] = {
-      {"quotes.example.com ", "quotes.example.com"},
-      {"\tquotes.example.com", "quotes.example.com"},
-      {"http://quotes.example.com", "quotes.example.com"},
-      {"http://quotes.example.com/", "quotes.example.com"},
-      {"HTTP://127.0.0.1:8080/", "127.0.0.1:8080"},
-      {" http://quotes.example.com:81 ", "quotes.example.com:81"},
-      // not only a host: left as it is
-      {"http://quotes.example.com/stock", "http://quotes.example.com/stock"},
-      {"http://quotes.example.com//", "http://quotes.example.com//"},
-      {"http://", "http://"},
-      {"http:///", "http:///"},
-      {"https://quotes.example.com", "https://quotes.example.com"},
-      {"quotes.example.com/", "quotes.example.com/"},
+      {u8"quotes.example.com ", "quotes.example.com"},
+      {u8"\tquotes.example.com", "quotes.example.com"},
+      {u8"http://quotes.example.com", "quotes.example.com"},
+      {u8"http://quotes.example.com/", "quotes.example.com"},
+      {u8"HTTP://127.0.0.1:8080/", "127.0.0.1:8080"},
+      {u8" http://quotes.example.com:81 ", "quotes.example.com:81"},
+      {u8"[::1]:8080", "[::1]:8080"},
+      {u8"quotes-2.example.com", "quotes-2.example.com"},
+      // typed on a Chinese keyboard
+      {u8"127.0.0.1\uFF1A8080", "127.0.0.1:8080"},
+      {u8"quotes.example.com\u3000", "quotes.example.com"},
+      {u8"\u3000\uFF48\uFF54\uFF54\uFF50\uFF1A\uFF0F\uFF0Fquotes\uFF0Eexample\uFF0Ecom", "quotes.example.com"},
+      // not a host
+      {u8"http://quotes.example.com/stock", ""},
+      {u8"http://quotes.example.com//", ""},
+      {u8"http://", ""},
+      {u8"http:///", ""},
+      {u8"https://quotes.example.com", ""},
+      {u8"ftp://quotes.example.com", ""},
+      {u8"quotes.example.com/", ""},
+      {u8"\"quotes.example.com\"", ""},
+      {u8"'quotes.example.com'", ""},
+      {u8"quotes.example.com\u201D", ""},
+      {u8"quotes example.com", ""},
+      {u8"quotes.example.com?x=1", ""},
+      {u8"\u884C\u60C5.example.com", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(fromEnvironment({{"EPSHARVEST_HOST", c.value}}).host, c.want);
-    EXPECT_EQ(readWith({}, {{kBesideFile, "EPSHARVEST_HOST=" + c.value}}).settings.host, c.want);
+    const std::string value = utf8(c.value);
+    SCOPED_TRACE(value);
+    const std::vector<std::string> wantNotices =
+        c.want.empty() ? std::vector<std::string>{"服务器地址无效 (EPSHARVEST_HOST): " +
+                                                  utf8ToGbk(std::string(trimWide(value))) +
+                                                  "，应为 主机名 或 主机名:端口"}
+                       : std::vector<std::string>{};
+    const Read fromVariable = readWith({{"EPSHARVEST_HOST", value}}, {});
+    const Read fromFile = readWith({}, {{kBesideFile, "EPSHARVEST_HOST=" + value}});
+    for (const Read& read : {fromVariable, fromFile}) {
+      EXPECT_EQ(read.settings.host, c.want);
+      EXPECT_EQ(read.settings.hostRefused, c.want.empty());
+      EXPECT_EQ(read.errorNotices, wantNotices);
+      EXPECT_EQ(read.notices, std::vector<std::string>{});
+    }
   }
+  const Read unset = readWith({}, {{kBesideFile, "EPSHARVEST_HOST=\r\n"}});
+  EXPECT_EQ(unset.settings.host, "");
+  EXPECT_FALSE(unset.settings.hostRefused);
+  EXPECT_EQ(unset.errorNotices, std::vector<std::string>{});
+}
+
+// A Chinese keyboard left in full-width mode types "＝", "８" and "ｎｏ"; they count as what
+// they stand for, in every encoding of the file and in variables, but a path keeps every
+// character it is given.
+TEST(ReadSettings, FullWidthFormsInTheFileAndInVariablesCountAsAscii) {
+  const std::u8string file =
+      u8"\uFF03 \u8BBE\u7F6E\r\n"
+      u8"\u3000EPSHARVEST_JOBS\uFF1D\uFF18\u3000\r\n"
+      u8"\uFF25\uFF30\uFF33\uFF28\uFF21\uFF32\uFF36\uFF25\uFF33\uFF34_PAUSE=\uFF2E\uFF4F\r\n"
+      u8"EPSHARVEST_CSV_ENCODING = \uFF47\uFF42\uFF4B\r\n"
+      u8"EPSHARVEST_CODES\uFF1D/\uFF41\uFF42/\u4EE3\u7801.txt\u3000\r\n"
+      u8"\uFF1B EPSHARVEST_RETRIES=5\r\n";
+  const std::string utf8File = utf8(file);
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string wantCodes;
+  };
+  const Case cases[] = {
+      {"utf-8", utf8File, utf8(u8"/\uFF41\uFF42/\u4EE3\u7801.txt")},
+      {"utf-16 le", utf16(utf8ToUtf16(utf8File), false), utf8(u8"/\uFF41\uFF42/\u4EE3\u7801.txt")},
+      {"gbk", utf8ToGbk(utf8File), pathFromGbk(utf8ToGbk(utf8(u8"/\uFF41\uFF42/\u4EE3\u7801.txt")))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read read = readWith({}, {{kBesideFile, c.bytes}});
+    EXPECT_EQ(read.notices, std::vector<std::string>{});
+    EXPECT_EQ(read.settings.jobs, 8);
+    EXPECT_EQ(read.settings.retries, kDefaultRetries);  // a comment
+    EXPECT_EQ(read.settings.keyWait, KeyWait::kSkip);
+    EXPECT_EQ(read.settings.exportEncoding, CsvEncoding::kGbk);
+    EXPECT_EQ(read.settings.codeListPath, c.wantCodes);
+  }
+  // A variable holds UTF-8 (on Windows it is read so; on Linux a UTF-8 locale's), or GBK
+  // bytes on Linux where a terminal of a GBK locale typed them.
+  for (const std::string& jobs : {utf8(u8"\uFF11\uFF12\u3000"), utf8ToGbk(utf8(u8"\uFF11\uFF12\u3000"))}) {
+    SCOPED_TRACE(jobs);
+    EXPECT_EQ(readWith({{"EPSHARVEST_JOBS", jobs}, {"EPSHARVEST_PAUSE", utf8(u8"\uFF4F\uFF46\uFF46")}}, {})
+                  .settings.jobs,
+              12);
+    EXPECT_EQ(readWith({{"EPSHARVEST_PAUSE", utf8(u8"\uFF4F\uFF46\uFF46")}}, {}).settings.keyWait,
+              KeyWait::kSkip);
+  }
+  // Not a full-width form of ASCII: the yen sign that GBK keeps among them.
+  EXPECT_EQ(readWith({{"EPSHARVEST_JOBS", utf8ToGbk(utf8(u8"\uFFE5\uFF18"))}}, {}).settings.jobs, 4);
 }
 
 }  // namespace

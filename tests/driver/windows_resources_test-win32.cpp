@@ -1,5 +1,5 @@
 // The Windows program as Explorer and the loader see it: its version resource gives the
-// project's version, name and description; its application manifest is embedded, with the
+// project's version, name, description and copyright line; its application manifest is embedded, with the
 // supported Windows and long paths; its headers ask for Windows 6.0 or later. And the file
 // that users copy names no folder of the machine that built it.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@ namespace {
 const std::wstring kVersion = L"" EPSHARVEST_VERSION;
 const std::wstring kName = L"" EPSHARVEST_NAME;
 const std::wstring kDescription = L"" EPSHARVEST_DESCRIPTION;
+const std::wstring kCopyright = L"" EPSHARVEST_COPYRIGHT;
 constexpr char kWindows10Id[] = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}";
 
 std::wstring programPath() { return nativePath(builtProgram()).wstring(); }
@@ -72,6 +73,8 @@ TEST(WindowsResources, TheVersionResourceGivesTheProjectsVersionAndName) {
       {L"ProductName", kName},
       {L"FileDescription", kDescription},
       {L"OriginalFilename", kName + L".exe"},
+      {L"CompanyName", kName},
+      {L"LegalCopyright", kCopyright},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(stringValue(info, c.name) == c.want) << std::string(c.name.begin(), c.name.end());

@@ -140,7 +140,7 @@ int main() {
                           {"EPSHARVEST_XLSX", folder + pathFromGbk("/盈利预测.xlsx")},
                           {"EPSHARVEST_DB", history},
                           {"no_proxy", "127.0.0.1"}});
-  if (done.exitStatus != 0 || !done.errors.empty()) {
+  if (done.exitStatus != 0 || !errorsBesideSummary(done.errors).empty()) {
     return fail("the program ended with status " + std::to_string(done.exitStatus) + ": " +
                 done.errors);
   }

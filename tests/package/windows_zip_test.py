@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The Windows zip as a user gets it (scripts/package-windows.sh). It holds exactly the files
-the guide lists, its text files in UTF-8 with a byte-order mark and CR LF line ends, its
+the guide lists, all in one folder epsharvest-VERSION, its text files in UTF-8 with a byte-order mark and CR LF line ends, its
 settings file every setting the program knows and its guide every setting and every console
 message. Unpacked into a fresh folder, with the server's address written into its
 epsharvest.ini and codes into its ab.txt as the guide says, its program runs under Wine from
@@ -10,7 +10,6 @@ the unpacked folder.
 Usage: windows_zip_test.py ZIP [PROGRAM]: with PROGRAM, the program that the zip must hold
 (the build's own). A missing zip ends the test at once with status 77, for a skip."""
 
-import http.server
 import os
 import pathlib
 import re
@@ -18,16 +17,15 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 import zipfile
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "scripts"))
-import example_server  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from wine_runs import (PROMPT, ROOT, UNDER_WINE, ExampleServer,  # noqa: E402
+                       known_example_output, program_environment, windows_path)
 
 MARK = b"\xef\xbb\xbf"
-PROMPT = "请按任意键继续. . .\n".encode("gbk")
+# The names in the zip's folder.
 WANT_NAMES = [
     "THIRD-PARTY-NOTICES.txt",
     "ab.txt",
@@ -38,6 +36,11 @@ WANT_NAMES = [
 ]
 ZIP = None
 PROGRAM = None
+
+
+def top_folder():
+    """The one folder of the zip, as the guide names it: epsharvest-VERSION."""
+    return "epsharvest-%s" % re.search(r"epsharvest-(.+)-windows-x64\.zip$", ZIP).group(1)
 
 
 def known_setting_names():
@@ -76,47 +79,23 @@ def lines_of(data):
     return lines
 
 
-class ExampleServer:
-    """The bundled example's pages, as scripts/example_server.py serves them."""
-
-    def __init__(self):
-        handler = example_server.make_handler(str(ROOT / "examples"))
-        self.server = http.server.HTTPServer(("127.0.0.1", 0), handler)
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-
-    def __enter__(self):
-        self.thread.start()
-        return "127.0.0.1:%d" % self.server.server_address[1]
-
-    def __exit__(self, *exc):
-        self.server.shutdown()
-        self.server.server_close()
-
-
-def windows_path(path):
-    """A folder as the Windows program under Wine names it: on Wine's drive Z:."""
-    return "Z:" + str(path).replace("/", "\\")
-
-
-def program_environment(**settings):
-    environment = {k: v for k, v in os.environ.items() if not k.startswith("EPSHARVEST_")}
-    environment.update(settings)
-    return environment
-
-
 class WindowsZip(unittest.TestCase):
     def setUp(self):
         self.archive = zipfile.ZipFile(ZIP)
         self.addCleanup(self.archive.close)
 
-    def test_holds_the_listed_files_with_their_names_marked_utf8(self):
+    def read(self, name):
+        return self.archive.read(top_folder() + "/" + name)
+
+    def test_holds_the_listed_files_in_one_folder_with_their_names_marked_utf8(self):
         infos = self.archive.infolist()
-        self.assertEqual(sorted(info.filename for info in infos), sorted(WANT_NAMES))
+        self.assertEqual(sorted(info.filename for info in infos),
+                         sorted([top_folder() + "/"] + [top_folder() + "/" + n for n in WANT_NAMES]))
         self.assertTrue(ZIP.endswith("-windows-x64.zip"), ZIP)
         for info in infos:
             if not info.filename.isascii():
                 self.assertTrue(info.flag_bits & 0x800, info.filename)
-        program = self.archive.read("epsharvest.exe")
+        program = self.read("epsharvest.exe")
         self.assertEqual(program[:2], b"MZ")
         if PROGRAM:
             self.assertTrue(program == pathlib.Path(PROGRAM).read_bytes(),
@@ -125,17 +104,17 @@ class WindowsZip(unittest.TestCase):
     def test_text_files_are_utf8_with_a_mark_and_cr_lf(self):
         for name in ["epsharvest.ini", "使用说明.txt", "THIRD-PARTY-NOTICES.txt"]:
             with self.subTest(name):
-                data = self.archive.read(name)
+                data = self.read(name)
                 self.assertTrue(data.startswith(MARK))
                 lines_of(data[len(MARK):])
                 data.decode("utf-8")
-        codes = lines_of(self.archive.read("ab.txt"))
+        codes = lines_of(self.read("ab.txt"))
         self.assertGreater(len(codes), 0)
         for code in codes:
             self.assertRegex(code.decode("ascii"), r"^\d{6}$")
 
     def test_settings_file_sets_every_setting_under_a_chinese_comment(self):
-        lines = [l.decode("utf-8") for l in lines_of(self.archive.read("epsharvest.ini")[len(MARK):])]
+        lines = [l.decode("utf-8") for l in lines_of(self.read("epsharvest.ini")[len(MARK):])]
         settings = {}
         for number, line in enumerate(lines):
             if not line or line[0] in "#;":
@@ -154,19 +133,25 @@ class WindowsZip(unittest.TestCase):
             self.assertRegex(settings[name], r"^[^\\/:]+\.\w+$", name)
 
     def test_guide_names_every_setting_and_every_console_message(self):
-        guide = self.archive.read("使用说明.txt").decode("utf-8-sig")
+        guide = self.read("使用说明.txt").decode("utf-8-sig")
         version = re.search(r"epsharvest-(.+)-windows-x64\.zip$", ZIP).group(1)
         self.assertTrue(guide.startswith("epsharvest %s 使用说明" % version))
         for text in known_setting_names() + ["EPSHARVEST_SETTINGS", "schtasks"] + console_messages():
             self.assertTrue(text in guide, text)
+        # The folder that Explorer's "Extract All" into Documents makes, in the evening task too.
+        self.assertTrue("文档\\%s" % top_folder() in guide)
+        self.assertTrue("%%USERPROFILE%%\\Documents\\%s\\evening.cmd" % top_folder() in guide)
+        for status in ["0x0", "0x1", "0x2", "0x3"]:
+            self.assertTrue(status in guide, status)
 
     def test_unpacked_program_runs_with_its_own_settings_from_another_folder(self):
         with tempfile.TemporaryDirectory() as temporary, ExampleServer() as host:
             work = pathlib.Path(temporary).resolve()
-            unpacked = work / "下载 文件夹" / pathlib.Path(ZIP).stem
+            extracted = work / "下载 文件夹"
+            unpacked = extracted / top_folder()
             elsewhere = work / "elsewhere"
             elsewhere.mkdir()
-            self.archive.extractall(unpacked)
+            self.archive.extractall(extracted)
             # As the guide's first steps have it: the server's address in epsharvest.ini,
             # the user's own codes in ab.txt, both saved as Notepad keeps them.
             ini = (unpacked / "epsharvest.ini").read_bytes()
@@ -177,7 +162,7 @@ class WindowsZip(unittest.TestCase):
             (unpacked / "ab.txt").write_bytes((ROOT / "examples/codes.txt").read_bytes())
 
             done = subprocess.run(
-                [str(ROOT / "scripts/under-wine.sh"), str(unpacked / "epsharvest.exe")],
+                [UNDER_WINE, str(unpacked / "epsharvest.exe")],
                 cwd=elsewhere, stdin=subprocess.DEVNULL, capture_output=True, timeout=300,
                 # Wine reads its command line, the program's path in the Chinese-named
                 # folder, in the character set of the locale.
@@ -185,9 +170,7 @@ class WindowsZip(unittest.TestCase):
                                         LC_ALL="C.UTF-8"))
 
             golden = (ROOT / "tests/driver/golden/examples.txt").read_bytes()
-            pages = (windows_path(unpacked) + "\\页面\\").encode("gbk")
-            want = (golden.replace(PROMPT, b"").replace(b"HOST", host.encode())
-                    .replace(b"FOLDER/stk", pages).replace(b"\n", b"\r\n"))
+            want = known_example_output(host, windows_path(unpacked) + "\\页面\\", prompts=False)
             self.assertEqual(done.returncode, 0, done.stderr)
             self.assertEqual(done.stdout.decode("gbk"), want.decode("gbk"))
             self.assertEqual(sorted(os.listdir(elsewhere)), [])
@@ -223,7 +206,7 @@ class WindowsZip(unittest.TestCase):
                 notes = database.execute("SELECT count(*) FROM notes").fetchone()[0]
             finally:
                 database.close()
-            version = re.search(r"epsharvest-(.+)-windows-x64$", unpacked.name).group(1)
+            version = re.search(r"epsharvest-(.+)$", unpacked.name).group(1)
             self.assertEqual(runs, [(3, 2, 1, 4, version)])
             self.assertEqual(notes, 4)
             self.assertEqual(

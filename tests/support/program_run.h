@@ -15,7 +15,7 @@
 
 struct ProgramRun {
   std::string output;  // standard output, byte for byte
-  std::string errors;  // standard error, where only a prompt may go
+  std::string errors;  // standard error: the notes for people, the echo of a prompt
   int exitStatus = -1;
   long peakResidentKilobytes = 0;  // the most memory the program held in RAM at once
   bool endedByForce = false;       // the ForcedEnd ended it while it was running
@@ -105,6 +105,10 @@ void writeBytes(const std::string& path, std::string_view bytes);
 
 // The file's bytes, or "<missing>" when it cannot be read.
 std::string readBytes(const std::string& path);
+
+// Standard error without the summary that ends a run (its lines begin "本次运行: ",
+// "写出的文件: " and "未能下载页面的代码: "), for tests of other things: what else went there.
+std::string errorsBesideSummary(std::string_view errors);
 
 // GBK bytes as UTF-8, for readable failure messages only.
 std::string gbkToUtf8(std::string_view gbk);

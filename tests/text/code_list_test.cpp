@@ -63,6 +63,71 @@ TEST(ReadCodeList, GivesTheSameCodesWhateverTheEditorSavedTheListAs) {
   }
 }
 
+// Lines as users paste them from a quote program, a spreadsheet or a web page.
+TEST(PlainStockCode, ReadsACodeAsUsersPasteIt) {
+  struct Case {
+    std::string line;  // GBK, trimmed of spaces as the list's lines are
+    std::string want;  // empty: not a code
+  };
+  const Case cases[] = {
+      {"600000", "600000"},
+      {"00700", "00700"},
+      {"600000 浦发银行", "600000"},
+      {"600000\t浦发银行", "600000"},
+      {"600000,浦发银行,10.5", "600000"},
+      {"600000,", "600000"},
+      {"600000，浦发银行", "600000"},
+      {"600000、浦发银行", "600000"},
+      {"600000\t", "600000"},
+      {"SH600000", "600000"},
+      {"sh600000", "600000"},
+      {"Sz.000002", "000002"},
+      {"BJ830799", "830799"},
+      {"600000.SH", "600000"},
+      {"000002sz", "000002"},
+      {"000002.SZ 万科A", "000002"},
+      {"６０００００", "600000"},
+      {"ＳＨ６０００００", "600000"},
+      {"６０００００．ＳＨ　浦发银行", "600000"},
+      {"６０００００，", "600000"},
+      // not a code
+      {"浦发银行 600000", ""},
+      {"600000浦发银行", ""},
+      {"SH 600000", ""},
+      {"HK00700", ""},
+      {"SH.SH600000", ""},
+      {"6000", ""},
+      {"6000000", ""},
+      {"60000a", ""},
+      {"../600000", ""},
+      {"SH", ""},
+      {",600000", ""},
+      {"\xA3", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(gbkToUtf8(c.line));
+    const std::optional<std::string> code = plainStockCode(c.line);
+    EXPECT_EQ(code.value_or(""), c.want);
+  }
+}
+
+// A plain code keeps its bytes; a line that is no code is used as it is written and named with
+// its line number in the file, empty lines counted.
+TEST(ReadCodeList, NamesTheLinesThatAreNoCodeAndUsesThemAsWritten) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("codes.txt");
+  writeBytes(path, "600000\r\n\r\n  SH600001 \r\n600002 浦发银行\r\n浦发银行\r\n 6000 \r\n000002");
+  std::vector<UnlikeCodeLine> unlike;
+  EXPECT_EQ(readCodeList(path, "", KeyWait::kWait, &unlike),
+            (Lines{"600000", "600001", "600002", "浦发银行", "6000", "000002"}));
+  ASSERT_EQ(unlike.size(), 2u);
+  EXPECT_EQ(unlike[0].lineNumber, 5);
+  EXPECT_EQ(unlike[0].text, "浦发银行");
+  EXPECT_EQ(unlike[1].lineNumber, 6);
+  EXPECT_EQ(unlike[1].text, "6000");
+}
+
 TEST(ReadCodeList, AMissingListIsReportedAsAnyTextFileIsWithTheAdviceBeforeThePause) {
   TemporaryFolder folder;
   const std::string path = folder.file("missing.txt");
