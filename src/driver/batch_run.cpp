@@ -104,9 +104,9 @@ int runBatch(const Settings& settings, const WallClock& clock) {
   const WallTime started = clock();
   std::vector<UnlikeCodeLine> unlikeCodes;
   // A user who has not found the settings file yet learns where the settings go.
-  const std::vector<std::string> codes = readCodeList(
-      settings.codeListPath, settings.settingsFile.empty() ? kSettingsFileAdvice : "",
-      settings.keyWait, &unlikeCodes);
+  const std::vector<std::string> codes =
+      readCodeList(settings.codeListPath, settings.settingsFile.empty() ? kSettingsFileAdvice : "",
+                   settings.keyWait, &unlikeCodes);
   if (codes.empty()) return kExitNoCodes;
   noteUnlikeCodeLines(unlikeCodes);
   if (settings.host.empty()) {

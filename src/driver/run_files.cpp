@@ -47,10 +47,10 @@ RunFilesWritten writeRunFiles(const Settings& settings, const std::vector<CodedR
     std::string err;
     std::vector<RevisionRow> recent;
     StoredRun stored;
-    const bool kept = history.open(settings.historyPath, OpenFor::kWriting, &err,
-                                    settings.historyWaitMillis) &&
-                      storeRunIn(history, run, records, &err, &stored) &&
-                      readRecentRevisions(history, run.asOf, &recent, &err);
+    const bool kept =
+        history.open(settings.historyPath, OpenFor::kWriting, &err, settings.historyWaitMillis) &&
+        storeRunIn(history, run, records, &err, &stored) &&
+        readRecentRevisions(history, run.asOf, &recent, &err);
     if (kept) {
       revisions = std::move(recent);
       done.notesNew = stored.notesNew;

@@ -60,8 +60,8 @@ Counts countsOf(const std::vector<PageOfRun>& pages) {
 
 std::string countsLine(const std::vector<PageOfRun>& pages, const RunFilesWritten& files) {
   const Counts counts = countsOf(pages);
-  std::string line = filled(kSummaryCounts, {static_cast<int64_t>(pages.size()),
-                                             counts.downloaded, counts.notDownloaded});
+  std::string line = filled(kSummaryCounts, {static_cast<int64_t>(pages.size()), counts.downloaded,
+                                             counts.notDownloaded});
   if (counts.notDownloaded > 0) line += filled(kSummaryEarlier, {counts.earlier});
   line += filled(kSummaryNotes, {counts.accepted, counts.rejected});
   if (files.notesNew) line += filled(kSummaryNewNotes, {*files.notesNew});
@@ -102,9 +102,9 @@ std::string failedCodesLine(const std::vector<PageOfRun>& pages) {
 int runExitStatus(const std::vector<PageOfRun>& pages, bool hostAsked,
                   const RunFilesWritten& files) {
   if (!files.all()) return kExitFileNotWritten;
-  const bool noneDownloaded =
-      std::none_of(pages.begin(), pages.end(),
-                   [](const PageOfRun& page) { return page.outcome == PageOutcome::kDownloaded; });
+  const bool noneDownloaded = std::none_of(pages.begin(), pages.end(), [](const PageOfRun& page) {
+    return page.outcome == PageOutcome::kDownloaded;
+  });
   return hostAsked && noneDownloaded ? kExitNothingDownloaded : kExitDone;
 }
 

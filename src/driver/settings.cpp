@@ -194,6 +194,8 @@ KeyWait keyWaitFrom(std::string_view value) {
 
 }  // namespace
 
+std::span<const std::string_view> knownSettingNames() { return kKnownNames; }
+
 Settings readSettings(const SettingsSources& sources, std::vector<std::string>* notices,
                       std::vector<std::string>* errorNotices) {
   Settings settings;
@@ -204,8 +206,7 @@ Settings readSettings(const SettingsSources& sources, std::vector<std::string>* 
   settings.pageFilePrefix = valueOr(value("EPSHARVEST_PAGES"), kDefaultPageFilePrefix);
   setHost(valueOr(value("EPSHARVEST_HOST"), kDefaultHost), &settings, errorNotices);
   settings.jobs = countFrom(value.text("EPSHARVEST_JOBS"), 1, kMaxJobs, kDefaultJobs);
-  settings.retries =
-      countFrom(value.text("EPSHARVEST_RETRIES"), 0, kMaxRetries, kDefaultRetries);
+  settings.retries = countFrom(value.text("EPSHARVEST_RETRIES"), 0, kMaxRetries, kDefaultRetries);
   settings.recordsFilePath = value("EPSHARVEST_CSV");
   settings.consensusFilePath = value("EPSHARVEST_CONSENSUS");
   settings.exportEncoding = encodingFrom(value.text("EPSHARVEST_CSV_ENCODING"));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct SettingsSources {
   FileReader readFile = readFileBytes;
   ProxyLookup proxyLookup = userProxySetting;
 };
+
+// The names of the settings, as the settings file and the environment give them.
+std::span<const std::string_view> knownSettingNames();
 
 // The name of the settings file in the program's folder.
 inline constexpr std::string_view kSettingsFileName = "epsharvest.ini";

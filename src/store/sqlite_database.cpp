@@ -14,8 +14,9 @@ bool Database::open(const std::string& path, OpenFor openFor, std::string* err,
                     int busyTimeoutMillis) {
   sqlite3_close_v2(db_);
   db_ = nullptr;
-  const int flags = openFor == OpenFor::kWriting ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                                 : SQLITE_OPEN_READONLY;
+  const int flags = openFor == OpenFor::kWriting    ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                    : openFor == OpenFor::kUpdating ? SQLITE_OPEN_READWRITE
+                                                    : SQLITE_OPEN_READONLY;
   const int result = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (result != SQLITE_OK) {
     *err = messageOf(db_);

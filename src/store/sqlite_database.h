@@ -21,8 +21,9 @@ struct sqlite3_stmt;
 // "database is locked".
 inline constexpr int kBusyTimeoutMillis = 60'000;
 
-// Whether a database is opened to store into, created when missing, or only to read from.
-enum class OpenFor { kWriting, kReading };
+// Whether a database is opened to store into, created when missing; to change, only when it is
+// there; or only to read from.
+enum class OpenFor { kWriting, kUpdating, kReading };
 
 class Database {
  public:
@@ -33,9 +34,9 @@ class Database {
 
   // Opens the database file at path (text/path_text.h: UTF-8 on Windows, which SQLite turns
   // into UTF-16 as the file functions do; the bytes on Linux), for writing (reading too)
-  // creating it when it is missing, or for reading only. ":memory:" is a database of this
-  // connection alone. Nothing is read or written yet: a file that is not a database fails at
-  // the first statement. Each statement waits up to busyTimeoutMillis for another
+  // creating it when it is missing, for updating one that is there, or for reading only. ":memory:"
+  // is a database of this connection alone. Nothing is read or written yet: a file that is not a
+  // database fails at the first statement. Each statement waits up to busyTimeoutMillis for another
   // connection's lock.
   bool open(const std::string& path, OpenFor openFor, std::string* err,
             int busyTimeoutMillis = kBusyTimeoutMillis);

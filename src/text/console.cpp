@@ -23,6 +23,7 @@ struct Console {
   std::string block;  // bytes written since the last flush, while they wait to be asked for
   std::optional<ConsoleKind> promptEcho;  // how standard error shows a prompt, if it does
   ConsoleKind errorKind = ConsoleKind::kBytes;
+  int silences = 0;  // standard output takes nothing while any lives
 
   Console() = default;
   Console(const Console&) = delete;
@@ -47,6 +48,7 @@ Console& console() {
 
 void putText(std::string_view bytes, bool endsLine) {
   Console& out = console();
+  if (out.silences > 0) return;
   if (out.holdsBlocks() && bytes.size() >= kLongText) {
     out.sendBlock();
     putBlock(bytes);
@@ -122,3 +124,7 @@ void consolePromptEnd() {
   consoleLine("");
   echoPrompt("\n");
 }
+
+StandardOutputSilence::StandardOutputSilence() { ++console().silences; }
+
+StandardOutputSilence::~StandardOutputSilence() { --console().silences; }

@@ -66,6 +66,17 @@ void consoleLine(std::string_view bytes);
 // order. Standard output stays as it would be without it.
 void consoleNote(std::string_view bytes);
 
+// While one lives, the lines for standard output go nowhere; standard error and prompts stay:
+// for work whose steps print lines that are not for the person at the console, such as the
+// re-read of a history, which decodes thousands of stored items.
+class StandardOutputSilence {
+ public:
+  StandardOutputSilence();
+  ~StandardOutputSilence();
+  StandardOutputSilence(const StandardOutputSilence&) = delete;
+  StandardOutputSilence& operator=(const StandardOutputSilence&) = delete;
+};
+
 // True when the program is the only process of its console window and writes to it, as when
 // it was started by a double-click: the window closes the moment the program ends.
 bool consoleClosesWithProgram();

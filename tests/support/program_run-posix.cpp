@@ -159,14 +159,18 @@ ProgramRun runProgram(const std::string& workingFolder,
     dup2(start.inputOnTerminal ? terminal[1] : nullFd, STDIN_FILENO);
     dup2(start.outputOnTerminal ? terminal[1] : out[1], STDOUT_FILENO);
     dup2(start.errorsOnTerminal ? terminal[1] : errPipe[1], STDERR_FILENO);
-    for (int fd : {nullFd, out[0], out[1], errPipe[0], errPipe[1], terminal[0], terminal[1],
-                   outputFile}) {
+    for (int fd :
+         {nullFd, out[0], out[1], errPipe[0], errPipe[1], terminal[0], terminal[1], outputFile}) {
       if (fd > STDERR_FILENO) close(fd);
     }
     if (in[1] > STDERR_FILENO) close(in[1]);
     if (chdir(workingFolder.c_str()) != 0) _exit(126);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    execve(program.c_str(), argv, envp.data());
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : start.arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   for (int* fd : {&out[1], &errPipe[1], &terminal[1], &in[0]}) {

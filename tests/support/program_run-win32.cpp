@@ -122,10 +122,9 @@ ProgramRun runProgram(const std::string& workingFolder,
     wchar_t folder[MAX_PATH + 1] = {};
     wchar_t name[MAX_PATH + 1] = {};
     if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"eps", 0, name)) return run;
-    outputFile = CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                             nullptr);
+    outputFile = CreateFileW(
+        name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (outputFile == INVALID_HANDLE_VALUE) return run;
     outWrite = outputFile;
   } else if (!CreatePipe(&outRead, &outWrite, &inherited, 0)) {
@@ -156,6 +155,8 @@ ProgramRun runProgram(const std::string& workingFolder,
   startup.hStdError = errWrite;
   const std::wstring program = wide(start.program.empty() ? builtProgram() : start.program);
   std::wstring commandLine = L"\"" + program + L"\"";
+  for (const std::string& argument : start.arguments)
+    commandLine += L" \"" + wide(argument) + L"\"";
   std::wstring block = environmentBlock(environment);
   const std::wstring folder = wide(workingFolder);
   PROCESS_INFORMATION process{};

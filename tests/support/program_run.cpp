@@ -27,15 +27,16 @@ std::string readBytes(const std::string& path) {
 }
 
 std::string errorsBesideSummary(std::string_view errors) {
-  static const std::string_view kSummaryStarts[] = {"本次运行: ", "写出的文件: ",
-                                                   "未能下载页面的代码: "};
+  static const std::string_view kSummaryStarts[] = {
+      "本次运行: ", "写出的文件: ", "未能下载页面的代码: "};
   std::string left;
   for (size_t from = 0; from < errors.size();) {
     size_t end = errors.find('\n', from);
     end = end == std::string_view::npos ? errors.size() : end + 1;
     const std::string_view line = errors.substr(from, end - from);
     bool summary = false;
-    for (const std::string_view start : kSummaryStarts) summary = summary || line.starts_with(start);
+    for (const std::string_view start : kSummaryStarts)
+      summary = summary || line.starts_with(start);
     if (!summary) left += line;
     from = end;
   }

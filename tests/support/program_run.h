@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ProgramRun {
   std::string output;  // standard output, byte for byte
@@ -62,6 +63,8 @@ struct ProgramStart {
   std::optional<ForcedEnd> forcedEnd = std::nullopt;
   // Output not on the terminal goes into a new file instead of a pipe, read back at the end.
   bool outputToFile = false;
+  // The arguments after the program's name; plain words, quoted on Windows as they are.
+  std::vector<std::string> arguments = {};
 };
 
 ProgramRun runProgram(const std::string& workingFolder,
