@@ -8,6 +8,7 @@
 #include "decode/decode_outcome.h"
 #include "decode/report_record.h"
 #include "driver/item_reading.h"
+#include "driver/program_arguments.h"
 #include "driver/run_files.h"
 #include "driver/run_start.h"
 #include "driver/run_summary.h"
@@ -24,10 +25,6 @@
 #include "text/pause.h"
 #include "text/text_file.h"
 
-#ifndef EPSHARVEST_VERSION
-#define EPSHARVEST_VERSION "unknown"
-#endif
-
 namespace {
 
 constexpr std::string_view kPageFileSuffix = ".txt";
@@ -36,7 +33,6 @@ constexpr std::string_view kUnusableCodeMessage = "已跳过不能用作文件�
 constexpr std::string_view kNoHostLine = "未设置服务器地址 (EPSHARVEST_HOST)，只读取已保存的页面";
 constexpr std::string_view kSettingsFileAdvice =
     "可在程序所在文件夹的 epsharvest.ini 中设置 EPSHARVEST_CODES 等";
-constexpr const char* kProgramVersion = EPSHARVEST_VERSION;
 
 // A code is put into the page file's name; one holding a path separator or a NUL would
 // name a file elsewhere than beside the other page files.
@@ -190,7 +186,7 @@ int runBatch(const Settings& settings, const WallClock& clock) {
                        .counts = counts,
                        .pages = std::move(pages),
                        .items = std::move(runItems),
-                       .version = kProgramVersion,
+                       .version = std::string(programVersion()),
                        .rules = kDecodingRulesVersion,
                        .windowDays = settings.windowDays};
   // Written before the pause: a user who closes the window there loses no file.

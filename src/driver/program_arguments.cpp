@@ -48,10 +48,12 @@ ProgramRequest programRequestOf(const std::vector<std::string>& arguments) {
   return ProgramRequest::kMistake;
 }
 
+std::string_view programVersion() { return EPSHARVEST_VERSION; }
+
 std::string usageLine() { return "用法: epsharvest [--help | --version | --reread]"; }
 
 std::string versionLine() {
-  return std::string("epsharvest ") + EPSHARVEST_VERSION + "，解读规则第 " +
+  return "epsharvest " + std::string(programVersion()) + "，解读规则第 " +
          std::to_string(kDecodingRulesVersion) + " 版";
 }
 

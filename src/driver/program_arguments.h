@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class ProgramRequest { kBatchRun, kHelp, kVersion, kReread, kMistake };
@@ -13,6 +14,9 @@ inline constexpr int kExitMistakenArguments = 2;
 
 // The request of the arguments after the program's name.
 ProgramRequest programRequestOf(const std::vector<std::string>& arguments);
+
+// The program's version, as CMakeLists.txt gives it: "1.0.0".
+std::string_view programVersion();
 
 // "用法: epsharvest [--help | --version | --reread]"
 std::string usageLine();
