@@ -47,9 +47,13 @@ const std::string kWebNote =
     "2.业内点评】【2019-08-25】【出处】戊己财经网丙丁科技(600000)中报业绩符合预期，预计2019-2020年"
     "EPS为0.45元、0.62元";
 
+// The notes numbered by their place on the page, as the server numbers them.
 std::string servedPage(const std::vector<std::string>& notes) {
   std::string body = "<html><body><br>";
-  for (const std::string& text : notes) body += text + "<br>" + kSeparatorLine + "<br>";
+  for (size_t n = 0; n < notes.size(); ++n) {
+    body += std::to_string(n + 1) + notes[n].substr(notes[n].find('.')) + "<br>" +
+            kSeparatorLine + "<br>";
+  }
   return body + "</body></html>";
 }
 
@@ -232,6 +236,17 @@ TEST_F(HistoryRun, TwoRunsOverChangingPagesGiveExactlyTheirRows) {
                     "600000|壬癸证券|2020|2019-09-27|0.8|2019-08-26|0.8|0.0|same|10|2"}));
   EXPECT_EQ(consensusFileRows("000002"), consensusRowsOf(2, "000002"));
   EXPECT_EQ(consensusFileRows("600000"), consensusRowsOf(2, "600000"));
+  // Every item once, whatever its number on the page: the first evening's nine and the four
+  // that the second brought (甲乙证券's reworded note is an item of its own); a rejected one
+  // with its step and the line the console showed.
+  EXPECT_EQ(rows("SELECT count(*), sum(first_run = 2), sum(last_run = 2) FROM items"),
+            (std::vector<std::string>{"13|4|11"}));
+  EXPECT_EQ(rows("SELECT code, outcome, message, first_run, last_run, note_id FROM items "
+                 "WHERE outcome <> 'accepted'"),
+            inUtf8({"600000|not_research|非研报类出处跳过!|1|2|NULL"}));
+  // The two wordings of 甲乙证券's note are two items of one note.
+  EXPECT_EQ(rows("SELECT first_run, last_run FROM items WHERE note_id = 1 ORDER BY item_id"),
+            (std::vector<std::string>{"1|1", "2|2"}));
   EXPECT_EQ(rows("PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
 }
 
