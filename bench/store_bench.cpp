@@ -1,8 +1,9 @@
 // How long a run of 5,000 codes of 40 accepted notes each takes to store in the history,
 // with its consensus snapshot: into an empty database, and again into the database that
 // already holds all of them (every note seen before, only last_run moves). And thirty
-// evenings one after another, as a user's history grows: each evening's store, the read of
-// the workbook's recent revisions and the file's size.
+// evenings one after another, as a user's history grows, with every note item of the pages:
+// each evening's store, the read of the workbook's recent revisions and the file's size, and
+// then the re-read of the whole history.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "decode/decode_outcome.h"
 #include "decode/item_decoder.h"
+#include "driver/item_reading.h"
 #include "export/calendar_dates.h"
+#include "store/history_reread.h"
 #include "store/recent_revisions.h"
 #include "store/run_store.h"
 #include "stream_redirect.h"
@@ -94,7 +98,7 @@ void BM_StoreRunAgain(benchmark::State& state) {
   report(state, path);
 }
 
-constexpr int kEvenings = 30;
+const int kEvenings = std::getenv("EVENINGS") ? std::atoi(std::getenv("EVENINGS")) : 30;
 constexpr const char* kLastEvening = "2021-01-30";
 constexpr int kEveningWindowDays = 180;
 // A page lists a code's notes newest first, one every kDaysBetweenNotes days or so.
@@ -117,68 +121,132 @@ std::string raised(const std::string& figure) {
   return text;
 }
 
-// Each code's page on the first evening: its 40 notes dated back from that evening.
-std::vector<std::deque<CodedRecord>> firstPages(const std::string& firstEvening) {
-  std::vector<std::deque<CodedRecord>> pages(kCodes);
-  const std::vector<CodedRecord>& records = runRecords();
-  for (size_t n = 0; n < records.size(); ++n) {
-    const size_t code = n / kNotesPerCode;
-    const int back = static_cast<int>(n % kNotesPerCode) * kDaysBetweenNotes +
-                     static_cast<int>(code % kDaysBetweenNotes);
-    CodedRecord coded = records[n];
-    coded.record.date = daysBefore(firstEvening, back + 1);
-    pages[code].push_back(std::move(coded));
+// One note item of a page and what the rules read in it.
+struct PageItem {
+  std::string text;
+  ItemReading reading;
+};
+using Page = std::deque<PageItem>;
+
+bool isAccepted(const PageItem& item) { return item.reading.outcome == kAcceptedOutcome; }
+
+// The item with its note dated on another day, in its header too.
+PageItem redated(PageItem item, const std::string& date) {
+  const std::string header = "【" + item.reading.record.date + "】";
+  const size_t at = item.text.find(header);
+  if (at != std::string::npos) item.text.replace(at, header.size(), "【" + date + "】");
+  item.reading.record.date = date;
+  return item;
+}
+
+// Each code's page on the first evening: generated items until it has its 40 notes (the
+// rejected ones among them stay on the page too), the notes dated back from that evening.
+std::vector<Page> firstPages(const std::string& firstEvening) {
+  StreamRedirect quiet(STDOUT_FILENO);
+  std::vector<Page> pages(kCodes);
+  size_t code = 0;
+  size_t notes = 0;
+  for (uint64_t seed = kItemSeed; code < kCodes; ++seed) {
+    for (const std::string& text : generateNoteItems(20000, seed)) {
+      if (code == kCodes) break;
+      PageItem item{text, readItem(text)};
+      if (isAccepted(item)) {
+        const int back = static_cast<int>(notes) * kDaysBetweenNotes +
+                         static_cast<int>(code % kDaysBetweenNotes);
+        item = redated(std::move(item), daysBefore(firstEvening, back + 1));
+        ++notes;
+      }
+      pages[code].push_back(std::move(item));
+      if (notes == kNotesPerCode) {
+        ++code;
+        notes = 0;
+      }
+    }
   }
   return pages;
 }
 
 // About 3% of the notes are new each evening: 8 at the top of the pages of some 15% of the
 // codes, copies of notes of the page dated that evening, one in four with its figures raised;
-// the page keeps its 40 notes.
+// the page keeps its length.
 constexpr uint64_t kCodesWithNewNotesPercent = 15;
 constexpr int kNewNotesPerPage = 8;
 
-void turnPages(std::vector<std::deque<CodedRecord>>& pages, const std::string& evening,
-               int number) {
+void turnPages(std::vector<Page>& pages, const std::string& evening, int number) {
   for (size_t code = 0; code < pages.size(); ++code) {
     uint64_t h = mixed(code, static_cast<uint64_t>(number));
     if (h % 100 >= kCodesWithNewNotesPercent) continue;
+    Page& page = pages[code];
+    std::vector<size_t> notes;
+    for (size_t n = 0; n < page.size(); ++n) {
+      if (isAccepted(page[n])) notes.push_back(n);
+    }
+    if (notes.empty()) continue;
+    std::vector<PageItem> fresh;
     for (int added = 0; added < kNewNotesPerPage; ++added) {
       h = mixed(h, static_cast<uint64_t>(added));
-      CodedRecord coded = pages[code][h % kNotesPerCode];
-      coded.record.date = evening;
+      PageItem item = redated(page[notes[h % notes.size()]], evening);
       if ((h >> 32) % 4 == 0) {
-        coded.record.eps1 = raised(coded.record.eps1);
-        coded.record.eps2 = raised(coded.record.eps2);
+        item.reading.record.eps1 = raised(item.reading.record.eps1);
+        item.reading.record.eps2 = raised(item.reading.record.eps2);
       }
-      pages[code].push_front(std::move(coded));
-      pages[code].pop_back();
+      fresh.push_back(std::move(item));
+    }
+    for (PageItem& item : fresh) {
+      page.push_front(std::move(item));
+      page.pop_back();
     }
   }
 }
 
+// The run of an evening's pages: its records and its items in print order.
+RunToStore runOfPages(const std::vector<Page>& pages, const std::string& evening,
+                      std::vector<CodedRecord>* records) {
+  RunToStore run = runOn(evening);
+  run.windowDays = kEveningWindowDays;
+  run.rules = kDecodingRulesVersion;
+  records->clear();
+  for (size_t code = 0; code < pages.size(); ++code) {
+    const std::string name = std::to_string(600000 + code);
+    for (size_t n = 0; n < pages[code].size(); ++n) {
+      const PageItem& page = pages[code][n];
+      ItemOfRun item;
+      item.code = name;
+      item.text = page.text;
+      item.position = static_cast<int64_t>(n);
+      item.outcome = page.reading.outcome;
+      item.message = page.reading.message;
+      if (isAccepted(page)) {
+        item.record = static_cast<int64_t>(records->size());
+        records->push_back({name, page.reading.record});
+      }
+      run.items.push_back(std::move(item));
+    }
+  }
+  return run;
+}
+
 double secondsSince(long startMillis) { return (monotonicMillis() - startMillis) / 1000.0; }
 
-// One pass of thirty evenings; each evening's figures go to standard error, and the counters
-// hold evening 2's and evening 30's store and the growth of the file after the first evening.
+double megabytes(const std::string& path) {
+  return static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+
+// One pass of thirty evenings, then the whole history read again; each evening's figures go
+// to standard error, and the counters hold evening 2's and evening 30's store, the growth of
+// the file after the first evening and the re-read.
 void BM_StoreEvenings(benchmark::State& state) {
-  runRecords();
   for (auto _ : state) {
     TemporaryFolder folder;
     const std::string path = folder.file("history.db");
-    std::vector<std::deque<CodedRecord>> pages =
-        firstPages(daysBefore(kLastEvening, kEvenings - 1));
+    std::vector<Page> pages = firstPages(daysBefore(kLastEvening, kEvenings - 1));
     std::vector<double> storeSeconds;
     double firstSize = 0;
-    double lastSize = 0;
     for (int number = 1; number <= kEvenings; ++number) {
       const std::string evening = daysBefore(kLastEvening, kEvenings - number);
       if (number > 1) turnPages(pages, evening, number);
       std::vector<CodedRecord> records;
-      for (const std::deque<CodedRecord>& page : pages)
-        records.insert(records.end(), page.begin(), page.end());
-      RunToStore run = runOn(evening);
-      run.windowDays = kEveningWindowDays;
+      const RunToStore run = runOfPages(pages, evening, &records);
       std::string err;
       long start = monotonicMillis();
       if (!storeRun(path, run, records, &err)) {
@@ -195,18 +263,35 @@ void BM_StoreEvenings(benchmark::State& state) {
         return;
       }
       const double revisionsSeconds = secondsSince(start);
-      const double size = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-      if (number == 1) firstSize = size;
-      lastSize = size;
-      std::fprintf(
-          stderr,
-          "evening %2d: store %6.3f s, recent revisions %6.3f s (%zu rows), file %7.2f MB\n",
-          number, storeSeconds.back(), revisionsSeconds, revisions.size(), size);
+      if (number == 1) firstSize = megabytes(path);
+      std::fprintf(stderr,
+                   "evening %2d: store %6.3f s, recent revisions %6.3f s (%zu rows), file %7.2f "
+                   "MB, %zu items\n",
+                   number, storeSeconds.back(), revisionsSeconds, revisions.size(), megabytes(path),
+                   run.items.size());
     }
+    const double lastSize = megabytes(path);
+    Database db;
+    std::string err;
+    RereadReport report;
+    const long start = monotonicMillis();
+    if (!db.open(path, OpenFor::kUpdating, &err) ||
+        !rereadHistory(db, readItem, kDecodingRulesVersion, nullptr, &report, &err)) {
+      state.SkipWithError(err.c_str());
+      return;
+    }
+    const double rereadSeconds = secondsSince(start);
+    std::fprintf(
+        stderr, "re-read: %6.3f s, %lld items, notes %lld added, %lld changed, %lld removed\n",
+        rereadSeconds, static_cast<long long>(report.items),
+        static_cast<long long>(report.notesAdded), static_cast<long long>(report.notesChanged),
+        static_cast<long long>(report.notesRemoved));
     state.counters["store2_s"] = storeSeconds[1];
     state.counters["store30_s"] = storeSeconds.back();
     state.counters["store30_per_store2"] = storeSeconds.back() / storeSeconds[1];
     state.counters["MB_per_evening"] = (lastSize - firstSize) / (kEvenings - 1);
+    state.counters["MB"] = lastSize;
+    state.counters["reread_s"] = rereadSeconds;
   }
 }
 

@@ -228,8 +228,9 @@ PRAGMA user_version = 2;
 )sql";
 
 // Version 3: every note item as read, kept once (item_state holds what changes from run to
-// run, item_text what stays, so that moving last_run on touches little), and the version of
-// the decoding rules of each run.
+// run, item_text what stays, so that moving last_run on touches little; page_digests tells
+// for each code whether its page of the run that read it last had the same items), and the
+// version of the decoding rules of each run.
 constexpr const char* kVersion3 = R"sql(
 ALTER TABLE runs ADD COLUMN rules INTEGER;
 
@@ -252,6 +253,12 @@ CREATE TABLE item_text (
   raw BLOB NOT NULL,
   message TEXT
 );
+
+CREATE TABLE page_digests (
+  code TEXT PRIMARY KEY,
+  run_id INTEGER NOT NULL,
+  digest BLOB NOT NULL
+) WITHOUT ROWID;
 
 CREATE VIEW items AS
 SELECT s.item_id, s.code, t.text, t.raw, s.first_run, s.last_run, s.outcome, t.message,
@@ -312,7 +319,10 @@ bool prepareHistory(Database& db, std::string* err) {
     *err = "user_version 0 but tables in it: the database of another program";
     return false;
   }
-  return db.execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", err);
+  return db.execute(
+      "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA cache_size = -65536; PRAGMA "
+      "mmap_size = 268435456;",
+      err);
 }
 
 bool migrateHistory(Database& db, std::string* err, int upTo) {

@@ -1,8 +1,10 @@
 #include "store/run_store.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "store/consensus_snapshot.h"
@@ -36,31 +38,45 @@ DO UPDATE SET last_run = excluded.last_run,
 RETURNING note_id, first_run
 )sql";
 
-// An item seen again keeps its row: its last_run and place move on, and what the rules make of
-// it is this run's.
-constexpr const char* kStoreItem = R"sql(
+// The items a code has had, by key, and each one's state.
+constexpr const char* kItemsOfCode = R"sql(
+SELECT item_key, item_id, page_position, outcome, note_id, rules FROM item_state WHERE code = ?1
+)sql";
+
+constexpr const char* kAddItem = R"sql(
 INSERT INTO item_state (code, item_key, first_run, last_run, page_position, outcome, note_id,
                         rules)
 VALUES (?1, ?2, ?3, ?3, ?4, ?5, ?6, ?7)
-ON CONFLICT (code, item_key)
-DO UPDATE SET last_run = excluded.last_run,
-              page_position = CASE WHEN item_state.last_run = excluded.last_run
-                                   THEN min(item_state.page_position, excluded.page_position)
-                                   ELSE excluded.page_position END,
-              outcome = excluded.outcome,
-              note_id = excluded.note_id,
-              rules = excluded.rules
-RETURNING item_id, first_run
+RETURNING item_id
+)sql";
+
+// An item read again that the rules read otherwise, or that moved on its page.
+constexpr const char* kChangeItem = R"sql(
+UPDATE item_state SET last_run = ?2, page_position = ?3, outcome = ?4, note_id = ?5, rules = ?6
+WHERE item_id = ?1
+)sql";
+
+// Items read again as they were, a run of them at once: those of the code between two ids.
+constexpr const char* kSeeItems = R"sql(
+UPDATE item_state SET last_run = ?1 WHERE code = ?2 AND item_id BETWEEN ?3 AND ?4
+)sql";
+
+// Whether a code's page has the items of the page that the run ?2 read last for it.
+constexpr const char* kPageDigest = "SELECT run_id, digest FROM page_digests WHERE code = ?1";
+
+constexpr const char* kStorePageDigest = R"sql(
+INSERT INTO page_digests (code, run_id, digest) VALUES (?1, ?2, ?3)
+ON CONFLICT (code) DO UPDATE SET run_id = excluded.run_id, digest = excluded.digest
+)sql";
+
+// The items of a page read again just as the run before read them.
+constexpr const char* kSeePage = R"sql(
+UPDATE item_state SET last_run = ?1 WHERE code = ?2 AND last_run = ?3
 )sql";
 
 constexpr const char* kStoreItemText = R"sql(
 INSERT INTO item_text (item_id, text, raw, message) VALUES (?1, ?2, ?3, ?4)
 ON CONFLICT (item_id) DO UPDATE SET message = excluded.message
-)sql";
-
-// Items that other rules read: their messages may differ from this run's.
-constexpr const char* kItemsOfOtherRules = R"sql(
-SELECT count(*) FROM item_state WHERE rules <> ?1
 )sql";
 
 // A code listed twice adds its second page's notes to the first's.
@@ -161,47 +177,186 @@ bool storeNotes(Database& db, int64_t runId, const std::vector<CodedRecord>& rec
   return true;
 }
 
-bool countItemsOfOtherRules(Database& db, int rules, int64_t* count, std::string* err) {
-  Statement query;
-  if (!query.prepare(db, kItemsOfOtherRules, err)) return false;
-  query.bind(1, static_cast<int64_t>(rules));
-  if (query.step(err) != Step::kRow) return false;
-  *count = query.integer(0);
-  return true;
+// What the history holds of one of a code's items.
+struct StoredItem {
+  int64_t itemId = 0;
+  int64_t position = 0;
+  std::string outcome;
+  std::optional<int64_t> noteId;
+  int64_t rules = 0;
+  bool seen = false;  // read by this run as it was
+};
+
+// The statements that store the items, prepared once for the run.
+struct ItemStatements {
+  Statement ofCode;
+  Statement add;
+  Statement change;
+  Statement see;
+  Statement text;
+  Statement digest;
+  Statement storeDigest;
+  Statement seePage;
+
+  bool prepare(Database& db, std::string* err) {
+    return ofCode.prepare(db, kItemsOfCode, err) && add.prepare(db, kAddItem, err) &&
+           change.prepare(db, kChangeItem, err) && see.prepare(db, kSeeItems, err) &&
+           text.prepare(db, kStoreItemText, err) && digest.prepare(db, kPageDigest, err) &&
+           storeDigest.prepare(db, kStorePageDigest, err) && seePage.prepare(db, kSeePage, err);
+  }
+};
+
+bool stepDone(Statement& statement, std::string* err) {
+  const bool done = statement.step(err) == Step::kDone;
+  statement.reset();
+  return done;
 }
 
-// Each item once: a new one with its text, raw bytes and message; one seen before moves on,
-// and takes this run's message where other rules had read it.
-bool storeItems(Database& db, const RunToStore& run, int64_t runId, const NewNotes& notes,
-                std::string* err) {
-  int64_t ofOtherRules = 0;
-  Statement state;
-  Statement text;
-  if (!countItemsOfOtherRules(db, run.rules, &ofOtherRules, err) ||
-      !state.prepare(db, kStoreItem, err) || !text.prepare(db, kStoreItemText, err)) {
-    return false;
+void bindOptionalInteger(Statement& statement, int index, const std::optional<int64_t>& value) {
+  if (value) {
+    statement.bind(index, *value);
+  } else {
+    statement.bindNull(index);
   }
-  for (const ItemOfRun& item : run.items) {
-    const std::string code = historyText(item.code);
-    state.bind(1, code);
-    state.bindBlob(2, itemKey(item.code, itemIdentity(item.text)));
-    state.bind(3, runId);
-    state.bind(4, item.position);
-    state.bind(5, item.outcome);
-    const bool accepted =
-        item.record >= 0 && static_cast<size_t>(item.record) < notes.noteOfRecord.size();
-    if (accepted) {
-      state.bind(6, notes.noteOfRecord[static_cast<size_t>(item.record)]);
-    } else {
-      state.bindNull(6);
+}
+
+// The items of one page of the run, as one code gives them: most were read by the run before
+// as they are now and only move their last_run on, which is done for runs of them at once;
+// the others are added, or changed where the rules read them otherwise or they moved.
+class PageItems {
+ public:
+  PageItems(ItemStatements& sql, const RunToStore& run, int64_t runId, const NewNotes& notes)
+      : sql_(sql), run_(run), runId_(runId), notes_(notes) {}
+
+  bool store(std::string_view code, size_t first, size_t end, std::string* err) {
+    code_ = historyText(std::string(code));
+    keys_.clear();
+    std::string page;
+    for (size_t n = first; n < end; ++n) {
+      const ItemOfRun& item = run_.items[n];
+      keys_.push_back(itemKey(item.code, itemIdentity(item.text)));
+      page.append(keys_.back()).append(item.outcome).push_back('\0');
+      for (const int64_t number : {item.position, noteOf(item).value_or(-1)}) {
+        page.append(std::to_string(number)).push_back('\0');
+      }
     }
-    state.bind(7, static_cast<int64_t>(run.rules));
-    if (state.step(err) != Step::kRow) return false;
-    const int64_t itemId = state.integer(0);
-    const bool isNew = state.integer(1) == runId;
-    if (state.step(err) != Step::kDone) return false;
-    state.reset();
-    if (!isNew && ofOtherRules == 0) continue;
+    page.append(std::to_string(run_.rules));
+    const std::string digest = itemKey(code_, page);
+    bool same = false;
+    if (!seeSamePage(digest, &same, err)) return false;
+    if (same) return true;
+    stored_.clear();
+    if (!load(err)) return false;
+    for (size_t n = first; n < end; ++n) {
+      if (!storeItem(run_.items[n], keys_[n - first], err)) return false;
+    }
+    return seeUnchanged(err) && storeDigest(digest, err);
+  }
+
+ private:
+  // Most pages are read just as the run before read them: then their items move on at once.
+  bool seeSamePage(const std::string& digest, bool* same, std::string* err) {
+    Statement& query = sql_.digest;
+    query.bind(1, code_);
+    const Step step = query.step(err);
+    if (step == Step::kFailed) return false;
+    int64_t lastRun = 0;
+    if (step == Step::kRow) {
+      lastRun = query.integer(0);
+      *same = query.text(1) == digest;
+    }
+    query.reset();
+    if (!*same) return true;
+    Statement& see = sql_.seePage;
+    see.bind(1, runId_);
+    see.bind(2, code_);
+    see.bind(3, lastRun);
+    return stepDone(see, err) && storeDigest(digest, err);
+  }
+
+  bool storeDigest(const std::string& digest, std::string* err) {
+    Statement& store = sql_.storeDigest;
+    store.bind(1, code_);
+    store.bind(2, runId_);
+    store.bindBlob(3, digest);
+    return stepDone(store, err);
+  }
+
+  bool load(std::string* err) {
+    Statement& query = sql_.ofCode;
+    query.bind(1, code_);
+    for (Step step; (step = query.step(err)) != Step::kDone;) {
+      if (step == Step::kFailed) return false;
+      StoredItem& item = stored_[std::string(query.text(0))];
+      item.itemId = query.integer(1);
+      item.position = query.integer(2);
+      item.outcome = query.text(3);
+      if (!query.isNull(4)) item.noteId = query.integer(4);
+      item.rules = query.integer(5);
+    }
+    query.reset();
+    return true;
+  }
+
+  std::optional<int64_t> noteOf(const ItemOfRun& item) const {
+    if (item.record < 0 || static_cast<size_t>(item.record) >= notes_.noteOfRecord.size()) {
+      return std::nullopt;
+    }
+    return notes_.noteOfRecord[static_cast<size_t>(item.record)];
+  }
+
+  bool storeItem(const ItemOfRun& item, std::string key, std::string* err) {
+    const std::optional<int64_t> noteId = noteOf(item);
+    const auto found = stored_.find(key);
+    if (found == stored_.end()) return addItem(std::move(key), item, noteId, err);
+    StoredItem& stored = found->second;
+    const bool otherRules = stored.rules != run_.rules;
+    if (stored.position == item.position && stored.outcome == item.outcome &&
+        stored.noteId == noteId && !otherRules) {
+      stored.seen = true;
+      return true;
+    }
+    Statement& change = sql_.change;
+    change.bind(1, stored.itemId);
+    change.bind(2, runId_);
+    change.bind(3, item.position);
+    change.bind(4, item.outcome);
+    bindOptionalInteger(change, 5, noteId);
+    change.bind(6, static_cast<int64_t>(run_.rules));
+    if (!stepDone(change, err)) return false;
+    stored.position = item.position;
+    stored.outcome = item.outcome;
+    stored.noteId = noteId;
+    stored.rules = run_.rules;
+    // The message is what these rules print for the item.
+    return !otherRules || storeText(stored.itemId, item, err);
+  }
+
+  bool addItem(std::string key, const ItemOfRun& item, const std::optional<int64_t>& noteId,
+               std::string* err) {
+    Statement& add = sql_.add;
+    add.bind(1, code_);
+    add.bindBlob(2, key);
+    add.bind(3, runId_);
+    add.bind(4, item.position);
+    add.bind(5, item.outcome);
+    bindOptionalInteger(add, 6, noteId);
+    add.bind(7, static_cast<int64_t>(run_.rules));
+    if (add.step(err) != Step::kRow) return false;
+    const int64_t itemId = add.integer(0);
+    if (!stepDone(add, err)) return false;
+    // Read again on this page (a code listed twice), it is the same item.
+    stored_[std::move(key)] = StoredItem{.itemId = itemId,
+                                         .position = item.position,
+                                         .outcome = item.outcome,
+                                         .noteId = noteId,
+                                         .rules = run_.rules,
+                                         .seen = false};
+    return storeText(itemId, item, err);
+  }
+
+  bool storeText(int64_t itemId, const ItemOfRun& item, std::string* err) {
+    Statement& text = sql_.text;
     text.bind(1, itemId);
     text.bind(2, historyText(item.text));
     text.bindBlob(3, item.text);
@@ -210,8 +365,57 @@ bool storeItems(Database& db, const RunToStore& run, int64_t runId, const NewNot
     } else {
       text.bind(4, historyText(item.message));
     }
-    if (text.step(err) != Step::kDone) return false;
-    text.reset();
+    return stepDone(text, err);
+  }
+
+  // One statement for each run of the code's items with consecutive ids (those that one run
+  // added together) that were all read as they were.
+  bool seeUnchanged(std::string* err) {
+    std::vector<std::pair<int64_t, bool>> ids;
+    ids.reserve(stored_.size());
+    for (const auto& [key, item] : stored_) ids.emplace_back(item.itemId, item.seen);
+    std::sort(ids.begin(), ids.end());
+    for (size_t from = 0; from < ids.size();) {
+      if (!ids[from].second) {
+        ++from;
+        continue;
+      }
+      size_t to = from;
+      while (to + 1 < ids.size() && ids[to + 1].second && ids[to + 1].first == ids[to].first + 1) {
+        ++to;
+      }
+      Statement& see = sql_.see;
+      see.bind(1, runId_);
+      see.bind(2, code_);
+      see.bind(3, ids[from].first);
+      see.bind(4, ids[to].first);
+      if (!stepDone(see, err)) return false;
+      from = to + 1;
+    }
+    return true;
+  }
+
+  ItemStatements& sql_;
+  const RunToStore& run_;
+  const int64_t runId_;
+  const NewNotes& notes_;
+  std::string code_;               // UTF-8
+  std::vector<std::string> keys_;  // of the page's items, in order
+  std::unordered_map<std::string, StoredItem> stored_;
+};
+
+// Each item once: a new one with its text, raw bytes and message; one read before moves on,
+// and takes this run's reading and message where other rules had read it.
+bool storeItems(Database& db, const RunToStore& run, int64_t runId, const NewNotes& notes,
+                std::string* err) {
+  ItemStatements sql;
+  if (!sql.prepare(db, err)) return false;
+  PageItems page(sql, run, runId, notes);
+  for (size_t first = 0; first < run.items.size();) {
+    size_t end = first + 1;
+    while (end < run.items.size() && run.items[end].code == run.items[first].code) ++end;
+    if (!page.store(run.items[first].code, first, end, err)) return false;
+    first = end;
   }
   return true;
 }

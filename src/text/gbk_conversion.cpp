@@ -1,5 +1,7 @@
 #include "text/gbk_conversion.h"
 
+#include <algorithm>
+
 #include "text/code_page_936.h"
 #include "text/gbk_private_use.h"
 
@@ -175,6 +177,11 @@ std::u16string gbkToUtf16(std::string_view gbk, CutCharacter atEnd) {
 }
 
 std::string gbkToUtf8(std::string_view gbk, CutCharacter atEnd) {
+  // Codes, dates and figures are ASCII, which both encodings write alike.
+  if (std::all_of(gbk.begin(), gbk.end(),
+                  [](char c) { return isAscii(static_cast<unsigned char>(c)); })) {
+    return std::string(gbk);
+  }
   return utf16ToUtf8(gbkToUtf16(gbk, atEnd));
 }
 

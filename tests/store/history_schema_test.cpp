@@ -37,8 +37,8 @@ TEST(History, ANewFileGetsTheLayoutItsVersionAndAWriteAheadLog) {
                    "ORDER BY name"),
             (std::vector<std::string>{"table|consensus", "view|consensus_latest", "view|estimates",
                                       "table|item_state", "table|item_text", "view|items",
-                                      "table|notes", "index|notes_by_date", "table|pages",
-                                      "view|revisions", "table|runs"}));
+                                      "table|notes", "index|notes_by_date", "table|page_digests",
+                                      "table|pages", "view|revisions", "table|runs"}));
   // Columns users' queries name.
   EXPECT_EQ(rowsOf(path, "SELECT group_concat(name, ',') FROM pragma_table_info('runs')"),
             (std::vector<std::string>{"run_id,started_at,finished_at,as_of,codes,pages_downloaded,"

@@ -131,6 +131,36 @@ TEST_F(RunStore, ARunSaysWhichOfItsRecordsAreNew) {
             (std::vector<bool>{false, false, false, false, false, false, false, true}));
 }
 
+// Items read again as they were move their last_run on, a run of them at once; one that left
+// the page keeps its own, whatever its neighbours do.
+TEST_F(RunStore, ItemsReadAgainMoveOnAndOnesThatLeftStay) {
+  const auto runOfItems = [](const std::string& asOf, const std::vector<std::string>& texts) {
+    RunToStore run = runOn(asOf, 0);
+    for (size_t n = 0; n < texts.size(); ++n) {
+      ItemOfRun item;
+      item.code = n % 2 ? "000002" : "600000";
+      item.text = texts[n];
+      item.position = static_cast<int64_t>(n / 2);
+      item.outcome = "getEps";
+      item.message = "no EPS in " + texts[n];
+      run.items.push_back(item);
+    }
+    return run;
+  };
+  // The two codes' items alternate, so that neither's ids follow one another.
+  store(runOfItems("2026-12-24", {"A", "a", "B", "b", "C", "c", "D", "d"}), {});
+  store(runOfItems("2026-12-25", {"A", "a", "B", "x", "X", "c", "D", "d"}), {});
+  EXPECT_EQ(rows("SELECT code, text, first_run, last_run FROM items ORDER BY item_id"),
+            (std::vector<std::string>{"600000|A|1|2", "000002|a|1|2", "600000|B|1|2",
+                                      "000002|b|1|1", "600000|C|1|1", "000002|c|1|2",
+                                      "600000|D|1|2", "000002|d|1|2", "000002|x|2|2",
+                                      "600000|X|2|2"}));
+  // The same pages once more: all that the second run read moves on, and nothing else.
+  store(runOfItems("2026-12-26", {"A", "a", "B", "x", "X", "c", "D", "d"}), {});
+  EXPECT_EQ(rows("SELECT group_concat(text || last_run, ' ') FROM items"),
+            (std::vector<std::string>{"A3 a3 B3 b1 C1 c3 D3 d3 x3 X3"}));
+}
+
 TEST_F(RunStore, EstimatesAndRevisionsFollowEachHousesNotes) {
   store(runOn("2026-12-24", 15), kFirstRun);
   EXPECT_EQ(
