@@ -98,7 +98,7 @@ void BM_StoreRunAgain(benchmark::State& state) {
   report(state, path);
 }
 
-const int kEvenings = std::getenv("EVENINGS") ? std::atoi(std::getenv("EVENINGS")) : 30;
+constexpr int kEvenings = 30;
 constexpr const char* kLastEvening = "2021-01-30";
 constexpr int kEveningWindowDays = 180;
 // A page lists a code's notes newest first, one every kDaysBetweenNotes days or so.
