@@ -7,6 +7,7 @@
 
 #include "export/calendar_dates.h"
 #include "export/decimal_figures.h"
+#include "export/field_values.h"
 #include "store/consensus_history.h"
 
 namespace {
@@ -19,16 +20,13 @@ constexpr const char* kRunBefore = R"sql(
 SELECT as_of, window_days FROM runs WHERE run_id < ?1 ORDER BY run_id DESC LIMIT 1
 )sql";
 
-// The estimates dated from ?1 to ?2 that the run ?3 knew, with their figures as written,
-// grouped by code, fiscal year and house, each house's in the order of the revisions view.
-constexpr const char* kEstimatesDated = R"sql(
-SELECT e.code, e.fiscal_year, e.house, e.date_iso, e.eps,
-       CASE e.fiscal_year - CAST(n.year AS INTEGER)
-         WHEN 0 THEN n.eps1 WHEN 1 THEN n.eps2 ELSE n.eps3 END
-FROM estimates AS e JOIN notes AS n ON n.note_id = e.note_id
-WHERE e.date_iso >= ?1 AND e.date_iso <= ?2 AND n.first_run <= ?3
-ORDER BY e.code, e.fiscal_year, e.house, e.date_iso, n.last_run, n.page_position DESC,
-         e.note_id DESC
+// The notes dated from ?1 to ?2 that the run ?3 knew, with their figures as written and as the
+// estimates view reads them, and what orders a house's notes of one day.
+constexpr const char* kNotesDated = R"sql(
+SELECT code, house, date_iso, year, eps1, eps2, eps3, CAST(eps1 AS REAL), CAST(eps2 AS REAL),
+       CAST(eps3 AS REAL), last_run, page_position, note_id
+FROM notes
+WHERE date_iso >= ?1 AND date_iso <= ?2 AND first_run <= ?3
 )sql";
 
 // The house's estimate that comes last before the date ?4, in the same order.
@@ -88,13 +86,13 @@ bool datesRead(Database& db, const SnapshotOf& snapshot, DatesRead* dates, std::
 
 // The statements of the snapshot, prepared once.
 struct SnapshotStatements {
-  Statement estimates;
+  Statement notes;
   Statement estimateBefore;
   Statement newestRow;
   Statement insert;
 
   bool prepare(Database& db, std::string* err) {
-    return estimates.prepare(db, kEstimatesDated, err) &&
+    return notes.prepare(db, kNotesDated, err) &&
            estimateBefore.prepare(db, kEstimateBefore, err) &&
            newestRow.prepare(db, kNewestRow, err) && insert.prepare(db, kInsertRow, err);
   }
@@ -245,24 +243,70 @@ class GroupOfHouses {
   int64_t down_ = 0;
 };
 
+// An estimate of a note read, with what orders it among its house's.
+struct DatedEstimate {
+  std::string code;
+  int64_t fiscalYear = 0;
+  std::string house;
+  std::optional<int64_t> position;
+  int64_t lastRun = 0;
+  int64_t noteId = 0;
+  Estimate estimate;
+};
+
+// The order of the revisions view: by code, fiscal year and house, then a house's by date,
+// and of one day the one a later run saw last, then the one printed first (a place before
+// none), then the one stored first is the later.
+bool comesBefore(const DatedEstimate& a, const DatedEstimate& b) {
+  if (a.code != b.code) return a.code < b.code;
+  if (a.fiscalYear != b.fiscalYear) return a.fiscalYear < b.fiscalYear;
+  if (a.house != b.house) return a.house < b.house;
+  if (a.estimate.dateIso != b.estimate.dateIso) return a.estimate.dateIso < b.estimate.dateIso;
+  if (a.lastRun != b.lastRun) return a.lastRun < b.lastRun;
+  if (a.position != b.position) return a.position > b.position;
+  return a.noteId > b.noteId;
+}
+
+// The estimates of the notes dated within the dates read, as the estimates view gives them:
+// a note's year of four digits, each of its figures that is a plain decimal.
+bool readEstimates(Statement& notes, std::vector<DatedEstimate>* estimates, std::string* err) {
+  for (Step step; (step = notes.step(err)) != Step::kDone;) {
+    if (step == Step::kFailed) return false;
+    const std::string_view year = notes.text(3);
+    if (!isFourDigitYear(year)) continue;
+    const int64_t firstYear =
+        (year[0] - '0') * 1000 + (year[1] - '0') * 100 + (year[2] - '0') * 10 + (year[3] - '0');
+    for (int ahead = 0; ahead < 3; ++ahead) {
+      const std::string_view figure = notes.text(4 + ahead);
+      if (!plainDecimal(figure)) continue;
+      DatedEstimate& made = estimates->emplace_back();
+      made.code = notes.text(0);
+      made.fiscalYear = firstYear + ahead;
+      made.house = notes.text(1);
+      if (!notes.isNull(11)) made.position = notes.integer(11);
+      made.lastRun = notes.integer(10);
+      made.noteId = notes.integer(12);
+      made.estimate = {std::string(notes.text(2)), notes.real(7 + ahead), std::string(figure)};
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool storeConsensusSnapshot(Database& db, const SnapshotOf& snapshot, std::string* err) {
   DatesRead dates;
   SnapshotStatements sql;
   if (!datesRead(db, snapshot, &dates, err) || !sql.prepare(db, err)) return false;
-  sql.estimates.bind(1, dates.from);
-  sql.estimates.bind(2, dates.to);
-  sql.estimates.bind(3, snapshot.runId);
+  sql.notes.bind(1, dates.from);
+  sql.notes.bind(2, dates.to);
+  sql.notes.bind(3, snapshot.runId);
+  std::vector<DatedEstimate> estimates;
+  if (!readEstimates(sql.notes, &estimates, err)) return false;
+  std::sort(estimates.begin(), estimates.end(), comesBefore);
   GroupOfHouses group(snapshot, dates, sql);
-  for (;;) {
-    const Step step = sql.estimates.step(err);
-    if (step == Step::kFailed) return false;
-    if (step == Step::kDone) break;
-    Estimate estimate{std::string(sql.estimates.text(3)), sql.estimates.real(4),
-                      std::string(sql.estimates.text(5))};
-    if (!group.add(sql.estimates.text(0), sql.estimates.integer(1), sql.estimates.text(2),
-                   std::move(estimate), err)) {
+  for (DatedEstimate& each : estimates) {
+    if (!group.add(each.code, each.fiscalYear, each.house, std::move(each.estimate), err)) {
       return false;
     }
   }
