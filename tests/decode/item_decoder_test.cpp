@@ -101,7 +101,7 @@ TEST(DecodeGEXX, AcceptsOrRejectsWithTheFailedStep) {
 }
 
 // The record of a note of kSource with the comment of kTitle.
-std::string record(const std::string& date, const std::string& house, const std::string& rest) {
+std::string recordOf(const std::string& date, const std::string& house, const std::string& rest) {
   return date + "," + house + ",点评:Q3业绩持续超预期，利润2.23," + rest;
 }
 
@@ -115,55 +115,49 @@ struct MendedItem {
 
 TEST(DecodeGEXX, ReadsNotesOnceRejectedOrMisread) {
   const std::string forecast = kForecast;
+  // A note of kSource dated 2017-09-30, and its record.
+  const auto plain = [](const std::string& body) {
+    return note("2017-09-30", kSource, body + "，维持买入评级");
+  };
+  const auto read = [](const std::string& rest) {
+    return recordOf("2017-09-30", "甲乙证券", rest);
+  };
   const MendedItem cases[] = {
-      {"a figure of two integer digits after /",
-       note("2017-09-30", kSource, "预计2017-2018年EPS为0.5/12.30元，维持买入评级"),
-       record("2017-09-30", "甲乙证券", "2017,0.5,0.2,"),
-       record("2017-09-30", "甲乙证券", "2017,0.5,12.30,")},
-      {"three figures of two integer digits",
-       note("2017-09-30", kSource, "预计2017-2019年EPS为14.81/19.77/21.50元，维持买入评级"),
-       "decodeGEXX因getEps不能取数跳出:",
-       record("2017-09-30", "甲乙证券", "2017,14.81,19.77,21.50")},
+      {"a figure of two integer digits after /", plain("预计2017-2018年EPS为0.5/12.30元"),
+       read("2017,0.5,0.2,"), read("2017,0.5,12.30,")},
+      {"three figures of two integer digits", plain("预计2017-2019年EPS为14.81/19.77/21.50元"),
+       "decodeGEXX因getEps不能取数跳出:", read("2017,14.81,19.77,21.50")},
       {"two single-year statements, of three decimals and negative",
-       note("2017-09-30", kSource, "2017年EPS0.308元，2018年EPS-0.24元，维持买入评级"),
-       record("2017-09-30", "甲乙证券", "2017,0.30,0.24,"),
-       record("2017-09-30", "甲乙证券", "2017,0.308,-0.24,")},
+       plain("2017年EPS0.308元，2018年EPS-0.24元"), read("2017,0.30,0.24,"),
+       read("2017,0.308,-0.24,")},
       {"three figures joined by 元、 and 元以及",
-       note("2017-09-30", kSource, "预计2017-2019年EPS为0.6元、0.8元以及1.0元，维持买入评级"),
-       record("2017-09-30", "甲乙证券", "2017,0.6,0.8,"),
-       record("2017-09-30", "甲乙证券", "2017,0.6,0.8,1.0")},
+       plain("预计2017-2019年EPS为0.6元、0.8元以及1.0元"), read("2017,0.6,0.8,"),
+       read("2017,0.6,0.8,1.0")},
       {"人民币 before each figure",
-       note("2017-09-30", kSource,
-            "预计2017-2019年EPS为人民币0.5元、人民币0.6元、人民币0.7元，维持买入评级"),
-       record("2017-09-30", "甲乙证券", "2017,0.6,0.7,"),
-       record("2017-09-30", "甲乙证券", "2017,0.5,0.6,0.7")},
+       plain("预计2017-2019年EPS为人民币0.5元、人民币0.6元、人民币0.7元"), read("2017,0.6,0.7,"),
+       read("2017,0.5,0.6,0.7")},
       {"a note of 2015 about 2015",
        note("2015-03-01", kSource, "预计2015-2017年EPS为0.50/0.60/0.70元，维持买入评级"),
        "decodeGEXX因getYear不能取年份跳出:",
-       record("2015-03-01", "甲乙证券", "2015,0.50,0.60,0.70")},
+       recordOf("2015-03-01", "甲乙证券", "2015,0.50,0.60,0.70")},
       {"a house of six characters", note("2017-09-30", "甲乙丙丁证券丙丁科技(600000)", forecast),
-       record("2017-09-30", "乙丙丁证券", "2017,0.5,0.7,0.9"),
-       record("2017-09-30", "甲乙丙丁证券", "2017,0.5,0.7,0.9")},
+       recordOf("2017-09-30", "乙丙丁证券", "2017,0.5,0.7,0.9"),
+       recordOf("2017-09-30", "甲乙丙丁证券", "2017,0.5,0.7,0.9")},
       {"a house of eight characters",
        note("2017-09-30", "甲乙证券有限公司丙丁科技(600000)", forecast),
        "decodeGEXX因getAuthor不能取数跳出:",
-       record("2017-09-30", "甲乙证券有限公司", "2017,0.5,0.7,0.9")},
-      {"EPS written Eps",
-       note("2017-09-30", kSource, "预计2017-2019年Eps分别为0.5元、0.7元和0.9元，维持买入评级"),
+       recordOf("2017-09-30", "甲乙证券有限公司", "2017,0.5,0.7,0.9")},
+      {"EPS written Eps", plain("预计2017-2019年Eps分别为0.5元、0.7元和0.9元"),
        "decodeGEXX因getEps不能取数跳出:", kAccepted},
       {"a rate with decimals right before the year range",
-       note("2017-09-30", kSource, "同比增长-3.12%，18-19年EPS为0.50/0.60元，维持买入评级"),
-       "decodeGEXX因getYear不能取年份跳出:", record("2017-09-30", "甲乙证券", "2018,0.50,0.60,")},
+       plain("同比增长-3.12%，18-19年EPS为0.50/0.60元"),
+       "decodeGEXX因getYear不能取年份跳出:", read("2018,0.50,0.60,")},
       {"the old forecast in full-width parentheses",
-       note("2017-09-30", kSource,
-            "上调2017-2018年EPS至0.85/1.02元（原为0.80/0.95元），维持买入评级"),
-       record("2017-09-30", "甲乙证券", "2017,0.80,0.95,"),
-       record("2017-09-30", "甲乙证券", "2017,0.85,1.02,")},
+       plain("上调2017-2018年EPS至0.85/1.02元（原为0.80/0.95元）"), read("2017,0.80,0.95,"),
+       read("2017,0.85,1.02,")},
       {"negative figures in 人民币, the old ones in full-width parentheses",
-       note("2017-09-30", kSource,
-            "下调2017-2018年EPS至人民币-0.80/-0.61元（原来为-0.86/-0.68），维持买入评级"),
-       record("2017-09-30", "甲乙证券", "2017,-0.86,-0.68,"),
-       record("2017-09-30", "甲乙证券", "2017,-0.80,-0.61,")},
+       plain("下调2017-2018年EPS至人民币-0.80/-0.61元（原来为-0.86/-0.68）"),
+       read("2017,-0.86,-0.68,"), read("2017,-0.80,-0.61,")},
   };
   for (const MendedItem& c : cases) {
     SCOPED_TRACE(c.name + ", was " + gbkToUtf8(c.was));
