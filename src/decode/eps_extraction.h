@@ -15,8 +15,9 @@
 // 同比增长-3.12%，18-19年 the range is 18-19, not 12 to 19. Written so that each start tries
 // each 年 its range can end at once, furthest first, as that form does; that form tries the
 // same 年 again for every other cut of the bytes before it, which makes a text full of ranges
-// without figures ten times slower. At most 6 bytes follow the first number before the last
-// 2 digits of the second, which has more than 2 digits only where those bytes are 6.
+// without figures ten times slower. Here 年 is tried after 6 bytes and 4, 3 or 2 digits, then
+// after 5 down to 1 bytes and 2 digits: fewer bytes before a longer second number put 年 at
+// a place already tried.
 inline constexpr std::string_view kEpsSentencePattern =
     "(?<![\\d.])\\d{2,4}+(?!\\.?\\d)(?:\\S{6}\\d{2,4}|\\S{1,5}\\d{2})"
     "年\\S{0,180}EPS\\S{0,40}\\d+\\.\\d+";

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "decode/aside_removal.h"
 #include "text/pattern.h"
 #include "text/string_helpers.h"
 
@@ -35,10 +36,8 @@ constexpr std::array<RewriteRow, 31> kRewriteRows = {{
     // The word goes also before a negative figure, and before one that is already joined
     // to the next by "/".
     {kPattern, R"(人民币(-?[0-9.]+)(元|/))", "$1$2", {"人民币"}},
-    // Asides in ASCII or in full-width parentheses. Inside （） the bytes are taken as whole
-    // characters: the bytes of ） also come across the boundary of two characters (。─), and
-    // an aside that is never closed must not end inside one.
-    {kPattern, R"(\(.*?\)|（(?:[\x81-\xFE].|[^\x81-\xFE\n])*?）)", ""},
+    // Asides in ASCII or in full-width parentheses.
+    {kAsides, kAsidePattern, ""},
     {kPattern, R"((20\d{2})年业绩(\S*?\d\.\d{2}元))", "$1年EPS为$2", {"年业绩", "元"}, 4},
     // Neither year row starts at the month or day of a date (a digit and a dash before it),
     // nor takes the year and month of a date for a range, nor a whole date for three years:
@@ -106,10 +105,16 @@ std::string normalizeEpsText(std::string_view text) {
   for (const RewriteRow& row : kRewriteRows) {
     const size_t from = earliestMatch(row, rewritten);
     if (from == std::string_view::npos) continue;
-    if (row.kind == kPlain) {
-      replaceAll(rewritten, row.find, row.replace);
-    } else {
-      regexReplaceInPlace(rewritten, row.find, row.replace, from);
+    switch (row.kind) {
+      case kPlain:
+        replaceAll(rewritten, row.find, row.replace);
+        break;
+      case kPattern:
+        regexReplaceInPlace(rewritten, row.find, row.replace, from);
+        break;
+      case kAsides:
+        removeAsides(rewritten);
+        break;
     }
   }
   return rewritten;
