@@ -202,6 +202,7 @@ TEST(DecodeGEXX, SurvivesHostileItems) {
       head + repeated("\xB1", kHuge),
       head + repeated("0.5/", kHuge),
       head + repeated("2017、", kHuge),
+      head + repeated("（摊薄", kHuge),
   };
   for (const std::string& item : items) {
     SCOPED_TRACE(gbkToUtf8(item.substr(0, 80)));
