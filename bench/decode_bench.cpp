@@ -77,8 +77,9 @@ std::string repeated(std::string_view piece, size_t bytes) {
 // but places to try and fail: year ranges without figures, before a clause that fits only
 // after white space. Searches that start over at every such place grow with the square of
 // the length; these must stay linear.
-void BM_DecodeHostileItem(benchmark::State& state, std::string_view piece, std::string_view end) {
-  const std::string item = repeated(piece, kHostileBytes) + std::string(end);
+void BM_DecodeHostileItem(benchmark::State& state, std::string_view piece, std::string_view end,
+                          size_t bytes = kHostileBytes) {
+  const std::string item = repeated(piece, bytes) + std::string(end);
   StreamRedirect quiet(STDOUT_FILENO);
   for (auto _ : state) {
     ReportRecord record;
@@ -94,4 +95,8 @@ BENCHMARK_CAPTURE(BM_DecodeHostileItem, year_ranges, "2017-2019年EPS为", "\t�
 BENCHMARK_CAPTURE(BM_DecodeHostileItem, long_digit_runs, "12345678年EPS", "1.5")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodeHostileItem, single_years, "17年EPS", "\t1.1元")
+    ->Unit(benchmark::kMillisecond);
+// Asides that are never closed, each a search to the end of the item for its ）; at a fifth
+// of a megabyte, where a search of each as the pattern is written stays within its limits.
+BENCHMARK_CAPTURE(BM_DecodeHostileItem, unclosed_asides, "（摊薄", "", 200'000)
     ->Unit(benchmark::kMillisecond);

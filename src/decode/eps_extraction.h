@@ -10,16 +10,16 @@
 
 // A year range such as 2017-2019年, "EPS" within 180 bytes after it and a decimal within 40
 // bytes after that: the matches of
-//   \d{2,4}\S{1,6}\d{2,4}年\S{0,180}EPS\S{0,40}\d+\.\d+
-// written so that each start tries each 年 its range can end at once, furthest first, as that
-// form does; that form tries the same 年 again for every other cut of the bytes before it,
-// which makes a text full of ranges without figures ten times slower. After two digits come
-// at most 8, 7 or 6 further bytes before the second number (for 4 or more, 3 or 2 digits at
-// the start), and the second number has 2 digits unless those bytes are at their most.
+//   (?<![\d.])\d{2,4}(?!\.?\d)\S{1,6}\d{2,4}年\S{0,180}EPS\S{0,40}\d+\.\d+
+// The first number is a whole run of digits and not the integer part of a figure: in
+// 同比增长-3.12%，18-19年 the range is 18-19, not 12 to 19. Written so that each start tries
+// each 年 its range can end at once, furthest first, as that form does; that form tries the
+// same 年 again for every other cut of the bytes before it, which makes a text full of ranges
+// without figures ten times slower. Here 年 is tried after 6 bytes and 4, 3 or 2 digits, then
+// after 5 down to 1 bytes and 2 digits: fewer bytes before a longer second number put 年 at
+// a place already tried.
 inline constexpr std::string_view kEpsSentencePattern =
-    "\\d{2}(?:(?=\\d{2})(?:\\S{8}\\d{2,4}|\\S{1,7}\\d{2})"
-    "|(?=\\d(?!\\d))(?:\\S{7}\\d{2,4}|\\S{1,6}\\d{2})"
-    "|(?!\\d)(?:\\S{6}\\d{2,4}|\\S{1,5}\\d{2}))"
+    "(?<![\\d.])\\d{2,4}+(?!\\.?\\d)(?:\\S{6}\\d{2,4}|\\S{1,5}\\d{2})"
     "年\\S{0,180}EPS\\S{0,40}\\d+\\.\\d+";
 
 // The groups of figures looked for in a sentence, and the figures of the chosen group. A

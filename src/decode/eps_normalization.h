@@ -14,10 +14,11 @@
 //       == "预计2017-2019年EPS为0.5/0.7/0.9元"
 std::string normalizeEpsText(std::string_view text);
 
-enum class RewriteKind { kPlain, kPattern };
+enum class RewriteKind { kPlain, kPattern, kAsides };
 
 // One row of the table: a plain row replaces every occurrence of find as replaceAll does,
-// a pattern row every match as regexReplace does.
+// a pattern row every match as regexReplace does. The row of asides removes the matches of
+// its pattern as a pattern row would, through removeAsides.
 struct RewriteRow {
   RewriteKind kind;
   std::string_view find;

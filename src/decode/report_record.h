@@ -7,7 +7,7 @@ struct ReportRecord {
   std::string date;     // as written in the note's header, e.g. 2017-10-30
   std::string comment;  // "点评:..." or the head of the note's title
   std::string author;   // the research house
-  std::string year;     // first forecast year, after 2015 and at most two after the note's
+  std::string year;     // first forecast year, from one before the note's to two after it
   std::string eps1;
   std::string eps2;
   std::string eps3;

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Web and newspaper sources carry 网 or 报 near the start of their name.
+// Web and newspaper sources carry 网 or 报 near the start of the source text or in the name.
 constexpr std::string_view kNonResearchMarks = "网报";
 constexpr size_t kTestedHeadBytes = 12;
 constexpr size_t kFallbackCommentBytes = 30;
@@ -41,7 +41,12 @@ bool getAuthor(ReportRecord& record, const std::string& text, bool& pced) {
   // source text that begins with the short name, leaving the house's name empty.
   const std::vector<std::string_view> source = regexMatchViews(sourceText, kSourcePattern);
   if (source.size() < kSourceElements) return false;
-  record.author = source[kAuthorAt];
+  const std::string_view house = source[kAuthorAt];
+  if (containsAnyHanzi(house, kNonResearchMarks)) {
+    pced = true;
+    return false;
+  }
+  record.author = house;
 
   const std::string_view title = source[kTitleAt];
   std::string_view comment = regexFirstMatchView(title, kCommentPattern);

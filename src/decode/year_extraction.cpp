@@ -14,10 +14,12 @@ constexpr size_t kWindowBytes = 16;
 // A year written 17 means 2017.
 constexpr std::string_view kCenturyPrefix = "20";
 constexpr size_t kShortYearDigits = 2;
-constexpr int kFirstYearAbove = 2015;
-// A note forecasts at most the year after next as its first year; a note whose date does not
-// begin with its year has the bound of the notes the decoder was first written for.
+// A note's first forecast year lies from the year before the note's own to the year after
+// next; a note whose date does not begin with its year has the bounds of the notes the
+// decoder was first written for.
+constexpr int kYearsBehindNote = 2;
 constexpr int kYearsAheadOfNote = 3;
+constexpr int kFirstYearAboveWithoutNoteYear = 2015;
 constexpr int kFirstYearBelowWithoutNoteYear = 2030;
 constexpr size_t kNoteYearDigits = 4;
 
@@ -27,10 +29,19 @@ std::string fullYear(std::string_view number) {
   return year.append(number);
 }
 
-int firstYearBelow(const std::string& noteDate) {
+// The first year must lie strictly between above and below.
+struct FirstYearBounds {
+  int above;
+  int below;
+};
+
+FirstYearBounds firstYearBounds(const std::string& noteDate) {
   const std::string_view head = std::string_view(noteDate).substr(0, kNoteYearDigits);
-  const bool isYear = head.size() == kNoteYearDigits && allAsciiDigits(head);
-  return isYear ? toInt(head) + kYearsAheadOfNote : kFirstYearBelowWithoutNoteYear;
+  if (head.size() != kNoteYearDigits || !allAsciiDigits(head)) {
+    return {kFirstYearAboveWithoutNoteYear, kFirstYearBelowWithoutNoteYear};
+  }
+  const int noteYear = toInt(head);
+  return {noteYear - kYearsBehindNote, noteYear + kYearsAheadOfNote};
 }
 
 }  // namespace
@@ -44,8 +55,8 @@ bool getYear(ReportRecord& record, const std::string& text, int position) {
   std::string first = fullYear(numbers[0]);
   const int firstYear = toInt(first);
   const int secondYear = toInt(fullYear(numbers[1]));
-  if (firstYear <= kFirstYearAbove || firstYear >= firstYearBelow(record.date) ||
-      secondYear <= firstYear) {
+  const FirstYearBounds bounds = firstYearBounds(record.date);
+  if (firstYear <= bounds.above || firstYear >= bounds.below || secondYear <= firstYear) {
     return false;
   }
   record.year = std::move(first);

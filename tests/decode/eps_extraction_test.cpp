@@ -88,6 +88,28 @@ TEST(GetEps, TakesThePerShareFiguresOfTheSentence) {
   }
 }
 
+// The year range of a sentence is never the fraction of a figure before it: the sentence once
+// began at the 12 of 3.12, for the years 2012 to 2019, or at the 45 of 23.45.
+TEST(GetEps, StartsNoSentenceInsideAFigure) {
+  struct MendedCase {
+    std::string text;
+    int wasPosition;
+    int position;
+  };
+  const MendedCase cases[] = {
+      {"同比增长-3.12%，18-19年EPS为0.50/0.60元", 7, 12},
+      {"毛利率23.45%，18-19年EPS为0.50/0.60元", 5, 10},
+  };
+  for (const MendedCase& c : cases) {
+    SCOPED_TRACE(gbkToUtf8(c.text) + ", was at " + std::to_string(c.wasPosition));
+    ReportRecord record;
+    int position = kUntouched;
+    EXPECT_TRUE(getEps(record, c.text, position));
+    EXPECT_EQ(position, c.position);
+    EXPECT_EQ(record.eps1 + "," + record.eps2, "0.50,0.60");
+  }
+}
+
 // Fields without a figure keep what they held; only the caller's fresh record makes them empty.
 TEST(GetEps, LeavesFieldsWithoutAFigureAsTheyWere) {
   ReportRecord record;
@@ -122,10 +144,10 @@ TEST(EpsSentencePattern, FindsWhatThePlainFormFinds) {
   for (const std::string& item : generateNoteItems(2000, 7)) {
     texts.push_back(normalizeEpsText(removeSpaces(item)));
   }
-  const std::string_view pieces[] = {"2017", "2019", "17",  "1",     "123456", "-",   "年",
-                                     "EPS",  "为",   "0.5", "1.03",  "/",      "\t",  "x",
-                                     "12",   "201",  "、",  "年EPS", "201920", "年年",
-                                     "公司业绩"};
+  const std::string_view pieces[] = {"2017", "2019", "17",  "1",     "123456", "-",    "年",
+                                     "EPS",  "为",   "0.5", "1.03",  "/",      "\t",   "x",
+                                     "12",   "201",  "、",  "年EPS", "201920", "年年", "公司业绩",
+                                     ".",    "3.12", "%",   "，",    "-3.12%"};
   std::mt19937 random(2019);
   for (int round = 0; round < 20000; ++round) {
     std::string text;

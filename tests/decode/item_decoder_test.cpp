@@ -100,6 +100,76 @@ TEST(DecodeGEXX, AcceptsOrRejectsWithTheFailedStep) {
   }
 }
 
+// The record of a note of kSource with the comment of kTitle.
+std::string recordOf(const std::string& date, const std::string& house, const std::string& rest) {
+  return date + "," + house + ",点评:Q3业绩持续超预期，利润2.23," + rest;
+}
+
+// Whole notes that the decoder once rejected or misread, and the record it now makes of them.
+struct MendedItem {
+  std::string name;
+  std::string item;
+  std::string was;  // the record it made, or the first line of the message it gave
+  std::string now;
+};
+
+TEST(DecodeGEXX, ReadsNotesOnceRejectedOrMisread) {
+  const std::string forecast = kForecast;
+  // A note of kSource dated 2017-09-30, and its record.
+  const auto plain = [](const std::string& body) {
+    return note("2017-09-30", kSource, body + "，维持买入评级");
+  };
+  const auto read = [](const std::string& rest) {
+    return recordOf("2017-09-30", "甲乙证券", rest);
+  };
+  const MendedItem cases[] = {
+      {"a figure of two integer digits after /", plain("预计2017-2018年EPS为0.5/12.30元"),
+       read("2017,0.5,0.2,"), read("2017,0.5,12.30,")},
+      {"three figures of two integer digits", plain("预计2017-2019年EPS为14.81/19.77/21.50元"),
+       "decodeGEXX因getEps不能取数跳出:", read("2017,14.81,19.77,21.50")},
+      {"two single-year statements, of three decimals and negative",
+       plain("2017年EPS0.308元，2018年EPS-0.24元"), read("2017,0.30,0.24,"),
+       read("2017,0.308,-0.24,")},
+      {"three figures joined by 元、 and 元以及",
+       plain("预计2017-2019年EPS为0.6元、0.8元以及1.0元"), read("2017,0.6,0.8,"),
+       read("2017,0.6,0.8,1.0")},
+      {"人民币 before each figure",
+       plain("预计2017-2019年EPS为人民币0.5元、人民币0.6元、人民币0.7元"), read("2017,0.6,0.7,"),
+       read("2017,0.5,0.6,0.7")},
+      {"a note of 2015 about 2015",
+       note("2015-03-01", kSource, "预计2015-2017年EPS为0.50/0.60/0.70元，维持买入评级"),
+       "decodeGEXX因getYear不能取年份跳出:",
+       recordOf("2015-03-01", "甲乙证券", "2015,0.50,0.60,0.70")},
+      {"a house of six characters", note("2017-09-30", "甲乙丙丁证券丙丁科技(600000)", forecast),
+       recordOf("2017-09-30", "乙丙丁证券", "2017,0.5,0.7,0.9"),
+       recordOf("2017-09-30", "甲乙丙丁证券", "2017,0.5,0.7,0.9")},
+      {"a house of eight characters",
+       note("2017-09-30", "甲乙证券有限公司丙丁科技(600000)", forecast),
+       "decodeGEXX因getAuthor不能取数跳出:",
+       recordOf("2017-09-30", "甲乙证券有限公司", "2017,0.5,0.7,0.9")},
+      {"EPS written Eps", plain("预计2017-2019年Eps分别为0.5元、0.7元和0.9元"),
+       "decodeGEXX因getEps不能取数跳出:", kAccepted},
+      {"a rate with decimals right before the year range",
+       plain("同比增长-3.12%，18-19年EPS为0.50/0.60元"),
+       "decodeGEXX因getYear不能取年份跳出:", read("2018,0.50,0.60,")},
+      {"the old forecast in full-width parentheses",
+       plain("上调2017-2018年EPS至0.85/1.02元（原为0.80/0.95元）"), read("2017,0.80,0.95,"),
+       read("2017,0.85,1.02,")},
+      {"negative figures in 人民币, the old ones in full-width parentheses",
+       plain("下调2017-2018年EPS至人民币-0.80/-0.61元（原来为-0.86/-0.68）"),
+       read("2017,-0.86,-0.68,"), read("2017,-0.80,-0.61,")},
+  };
+  for (const MendedItem& c : cases) {
+    SCOPED_TRACE(c.name + ", was " + gbkToUtf8(c.was));
+    ReportRecord record;
+    testing::internal::CaptureStdout();
+    const std::string message = decodeGEXX(record, c.item);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gbkToUtf8(message), "");
+    EXPECT_EQ(gbkToUtf8(record.toCsvLine()), gbkToUtf8(c.now));
+  }
+}
+
 std::string repeated(const std::string& piece, size_t bytes) {
   std::string text;
   while (text.size() < bytes) text += piece;
@@ -132,6 +202,7 @@ TEST(DecodeGEXX, SurvivesHostileItems) {
       head + repeated("\xB1", kHuge),
       head + repeated("0.5/", kHuge),
       head + repeated("2017、", kHuge),
+      head + repeated("（摊薄", kHuge),
   };
   for (const std::string& item : items) {
     SCOPED_TRACE(gbkToUtf8(item.substr(0, 80)));

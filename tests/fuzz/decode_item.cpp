@@ -37,14 +37,18 @@ bool allDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// After 2015, and at most two years after the note's year where its date begins with one.
+// From the year before the note's year to two years after it where its date begins with its
+// year, else from 2016 to 2029 and four digits. (A date of the years before 1002 may give a
+// year of three digits.)
 bool isFirstYear(std::string_view text, std::string_view date) {
-  if (text.size() != 4 || !allDigits(text) || text < "2016") return false;
+  if (text.empty() || text.size() > 4 || !allDigits(text)) return false;
   const int year = std::stoi(std::string(text));
   const std::string_view noteYear = date.substr(0, 4);
-  const int last =
-      noteYear.size() == 4 && allDigits(noteYear) ? std::stoi(std::string(noteYear)) + 2 : 2029;
-  return year <= last;
+  if (noteYear.size() != 4 || !allDigits(noteYear)) {
+    return text.size() == 4 && year >= 2016 && year <= 2029;
+  }
+  const int note = std::stoi(std::string(noteYear));
+  return year >= note - 1 && year <= note + 2;
 }
 
 // A figure as the EPS step takes it: an optional minus sign, one or two digits, a point, and

@@ -1,16 +1,18 @@
 // Any bytes as a text for the patterns. The two patterns that run in a form other than the
 // one they were written in take the same matches, and make the same rewrite, as the written
-// form, also where the search begins after the start; the rewrite, which passes over a row
-// when the text lacks what the row needs, gives what every row run over the whole text gives;
-// and every pattern of the program, alone and within the whole decoding, gives the same
-// results through the interpreter as through the JIT code. Where a limit ended a search early
-// on either side, the two may stop at different places, and that comparison is left out.
+// form, also where the search begins after the start; the asides go as their pattern removes
+// them; the rewrite, which passes over a row when the text lacks what the row needs, gives
+// what every row run over the whole text gives; and every pattern of the program, alone and
+// within the whole decoding, gives the same results through the interpreter as through the
+// JIT code. Where a limit ended a search early on either side, the two may stop at different
+// places, and that comparison is left out.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "decode/aside_removal.h"
 #include "decode/eps_extraction.h"
 #include "decode/eps_normalization.h"
 #include "decode/item_decoder.h"
@@ -33,7 +35,7 @@ constexpr std::string_view kMatchesTemplate = "<$0|$1|$2|$3|$4|$5|$6|$7|$8|$9>";
 std::vector<std::string_view> programPatterns() {
   std::vector<std::string_view> patterns;
   for (const RewriteRow& row : epsRewriteRows()) {
-    if (row.kind == RewriteKind::kPattern) patterns.push_back(row.find);
+    if (row.kind != RewriteKind::kPlain) patterns.push_back(row.find);
   }
   for (std::string_view pattern :
        {kEpsSentencePattern, kThreeValueGroupPattern, kTwoValueGroupPattern, kSingleValuePattern,
@@ -99,6 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           onEngine(Engine::kJit, [&] { return showViews(epsSentences(text)); }), "as written",
           onEngine(Engine::kJit,
                    [&] { return showList(regexMatchAll(text, kPlainSentencePattern)); }));
+  const auto asidesRemoved = [&] {
+    std::string removed(text);
+    return removeAsides(removed);
+  };
+  compare("the asides removed and their pattern", text, "as run",
+          onEngine(Engine::kJit, asidesRemoved), "as written",
+          onEngine(Engine::kJit, [&] { return regexReplace(text, kAsidePattern, ""); }));
   compare("the rewrite and every row run in full", text, "as run",
           onEngine(Engine::kJit, [&] { return normalizeEpsText(text); }), "every row",
           onEngine(Engine::kJit, [&] { return rewriteEveryRowInFull(text); }));

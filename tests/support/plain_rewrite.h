@@ -1,5 +1,6 @@
 // The normalisation's rewrite table read plainly, for tests and the fuzzer: every row searches
-// the whole text, none is passed over for lacking the pieces it needs.
+// the whole text, none is passed over for lacking the pieces it needs, and the asides go as
+// regexReplace removes the matches of their pattern.
 #pragma once
 
 #include <string>

@@ -14,4 +14,4 @@ inline constexpr size_t kRevisedForecastRow = 29;
 
 // The EPS sentence pattern in the plain form it stands for.
 inline constexpr std::string_view kPlainSentencePattern =
-    "\\d{2,4}\\S{1,6}\\d{2,4}年\\S{0,180}EPS\\S{0,40}\\d+\\.\\d+";
+    "(?<![\\d.])\\d{2,4}(?!\\.?\\d)\\S{1,6}\\d{2,4}年\\S{0,180}EPS\\S{0,40}\\d+\\.\\d+";
