@@ -8,7 +8,12 @@
 // and their bounds. Raised with every change of any of them, so that what a run stored says
 // which rules read it and a later version can read the stored items again.
 //   1: the rules of epsharvest 1.0.0.
-inline constexpr int kDecodingRulesVersion = 1;
+//   2: the lost decimal point only for a lost 0; decimals are not years; the rows of single
+//      figures, lists and 人民币 read whole and signed figures; eps in any case; asides in
+//      full-width parentheses; houses of up to 20 bytes, and their marks of web and newspaper
+//      sources; the EPS sentence not begun inside a figure; the first year's lower bound from
+//      the note's year.
+inline constexpr int kDecodingRulesVersion = 2;
 
 enum class DecodeStep { kAccepted, kGetAuthor, kNotResearch, kGetEps, kGetYear };
 

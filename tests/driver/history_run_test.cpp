@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "decode/decode_outcome.h"
 #include "driver/batch_run.h"
 #include "driver/settings.h"
 #include "store/sqlite_database.h"
@@ -51,8 +52,8 @@ const std::string kWebNote =
 std::string servedPage(const std::vector<std::string>& notes) {
   std::string body = "<html><body><br>";
   for (size_t n = 0; n < notes.size(); ++n) {
-    body += std::to_string(n + 1) + notes[n].substr(notes[n].find('.')) + "<br>" +
-            kSeparatorLine + "<br>";
+    body += std::to_string(n + 1) + notes[n].substr(notes[n].find('.')) + "<br>" + kSeparatorLine +
+            "<br>";
   }
   return body + "</body></html>";
 }
@@ -177,8 +178,10 @@ TEST_F(HistoryRun, TwoRunsOverChangingPagesGiveExactlyTheirRows) {
 
   EXPECT_EQ(rows("SELECT * FROM runs"),
             (std::vector<std::string>{
-                "1|2019-09-30T16:30:00Z|2019-09-30T16:30:07Z|2019-10-01|4|3|1|8|1|8|1.0.0|180|1",
-                "2|2019-10-04T11:00:00Z|2019-10-04T11:00:09Z|2019-10-04|4|2|2|10|1|3|1.0.0|180|1"}));
+                "1|2019-09-30T16:30:00Z|2019-09-30T16:30:07Z|2019-10-01|4|3|1|8|1|8|1.0.0|180|" +
+                    std::to_string(kDecodingRulesVersion),
+                "2|2019-10-04T11:00:00Z|2019-10-04T11:00:09Z|2019-10-04|4|2|2|10|1|3|1.0.0|180|" +
+                    std::to_string(kDecodingRulesVersion)}));
   EXPECT_EQ(rows("SELECT * FROM pages ORDER BY run_id, code"),
             (std::vector<std::string>{"1|000002|downloaded|3|0|3", "1|300001|missing|0|0|0",
                                       "1|600000|downloaded|3|1|3", "1|600001|downloaded|2|0|2",
