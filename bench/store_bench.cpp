@@ -99,10 +99,8 @@ void BM_StoreRunAgain(benchmark::State& state) {
 }
 
 constexpr int kEvenings = 30;
-constexpr const char* kLastEvening = "2021-01-30";
+constexpr const char* kLastEvening = "2019-12-31";
 constexpr int kEveningWindowDays = 180;
-// A page lists a code's notes newest first, one every kDaysBetweenNotes days or so.
-constexpr int kDaysBetweenNotes = 15;
 
 uint64_t mixed(uint64_t a, uint64_t b) {
   uint64_t h = a * 0x9E3779B97F4A7C15ULL ^ (b + 0x632BE59BD9B4E019ULL);
@@ -130,18 +128,31 @@ using Page = std::deque<PageItem>;
 
 bool isAccepted(const PageItem& item) { return item.reading.outcome == kAcceptedOutcome; }
 
-// The item with its note dated on another day, in its header too.
-PageItem redated(PageItem item, const std::string& date) {
+// The item with its note dated on another day, read again: the date decides which years its
+// note may forecast.
+PageItem redated(const PageItem& item, const std::string& date) {
+  std::string text = item.text;
   const std::string header = "【" + item.reading.record.date + "】";
-  const size_t at = item.text.find(header);
-  if (at != std::string::npos) item.text.replace(at, header.size(), "【" + date + "】");
-  item.reading.record.date = date;
-  return item;
+  const size_t at = text.find(header);
+  if (at != std::string::npos) text.replace(at, header.size(), "【" + date + "】");
+  ItemReading reading = readItem(text);
+  return {std::move(text), std::move(reading)};
+}
+
+// The item with its first figure raised where its text shows it, read again.
+PageItem revised(const PageItem& item) {
+  std::string text = item.text;
+  const std::string& figure = item.reading.record.eps1;
+  const size_t at = figure.empty() ? std::string::npos : text.rfind(figure);
+  if (at == std::string::npos) return item;
+  text.replace(at, figure.size(), raised(figure));
+  ItemReading reading = readItem(text);
+  return {std::move(text), std::move(reading)};
 }
 
 // Each code's page on the first evening: generated items until it has its 40 notes (the
-// rejected ones among them stay on the page too), the notes dated back from that evening.
-std::vector<Page> firstPages(const std::string& firstEvening) {
+// rejected ones among them stay on the page too), dated as generated, from 2016 to 2019.
+std::vector<Page> firstPages() {
   StreamRedirect quiet(STDOUT_FILENO);
   std::vector<Page> pages(kCodes);
   size_t code = 0;
@@ -150,12 +161,7 @@ std::vector<Page> firstPages(const std::string& firstEvening) {
     for (const std::string& text : generateNoteItems(20000, seed)) {
       if (code == kCodes) break;
       PageItem item{text, readItem(text)};
-      if (isAccepted(item)) {
-        const int back = static_cast<int>(notes) * kDaysBetweenNotes +
-                         static_cast<int>(code % kDaysBetweenNotes);
-        item = redated(std::move(item), daysBefore(firstEvening, back + 1));
-        ++notes;
-      }
+      notes += isAccepted(item);
       pages[code].push_back(std::move(item));
       if (notes == kNotesPerCode) {
         ++code;
@@ -167,8 +173,8 @@ std::vector<Page> firstPages(const std::string& firstEvening) {
 }
 
 // About 3% of the notes are new each evening: 8 at the top of the pages of some 15% of the
-// codes, copies of notes of the page dated that evening, one in four with its figures raised;
-// the page keeps its length.
+// codes, copies of notes of the page dated that evening, one in four with its first figure
+// raised; the page keeps its length. Each item's record is what the rules read in its text.
 constexpr uint64_t kCodesWithNewNotesPercent = 15;
 constexpr int kNewNotesPerPage = 8;
 
@@ -176,21 +182,20 @@ void turnPages(std::vector<Page>& pages, const std::string& evening, int number)
   for (size_t code = 0; code < pages.size(); ++code) {
     uint64_t h = mixed(code, static_cast<uint64_t>(number));
     if (h % 100 >= kCodesWithNewNotesPercent) continue;
+    // A note of the evening's year dated that evening forecasts the same years.
     Page& page = pages[code];
     std::vector<size_t> notes;
     for (size_t n = 0; n < page.size(); ++n) {
-      if (isAccepted(page[n])) notes.push_back(n);
+      if (isAccepted(page[n]) && page[n].reading.record.date.starts_with(evening.substr(0, 4))) {
+        notes.push_back(n);
+      }
     }
     if (notes.empty()) continue;
     std::vector<PageItem> fresh;
     for (int added = 0; added < kNewNotesPerPage; ++added) {
       h = mixed(h, static_cast<uint64_t>(added));
       PageItem item = redated(page[notes[h % notes.size()]], evening);
-      if ((h >> 32) % 4 == 0) {
-        item.reading.record.eps1 = raised(item.reading.record.eps1);
-        item.reading.record.eps2 = raised(item.reading.record.eps2);
-      }
-      fresh.push_back(std::move(item));
+      fresh.push_back((h >> 32) % 4 == 0 ? revised(item) : std::move(item));
     }
     for (PageItem& item : fresh) {
       page.push_front(std::move(item));
@@ -239,7 +244,7 @@ void BM_StoreEvenings(benchmark::State& state) {
   for (auto _ : state) {
     TemporaryFolder folder;
     const std::string path = folder.file("history.db");
-    std::vector<Page> pages = firstPages(daysBefore(kLastEvening, kEvenings - 1));
+    std::vector<Page> pages = firstPages();
     std::vector<double> storeSeconds;
     double firstSize = 0;
     for (int number = 1; number <= kEvenings; ++number) {

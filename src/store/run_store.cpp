@@ -184,7 +184,8 @@ struct StoredItem {
   std::string outcome;
   std::optional<int64_t> noteId;
   int64_t rules = 0;
-  bool seen = false;  // read by this run as it was
+  bool seen = false;     // read by this run as it was
+  bool readNow = false;  // read on this page already
 };
 
 // The statements that store the items, prepared once for the run.
@@ -310,6 +311,9 @@ class PageItems {
     const auto found = stored_.find(key);
     if (found == stored_.end()) return addItem(std::move(key), item, noteId, err);
     StoredItem& stored = found->second;
+    // Printed twice on one page, an item keeps the place where it comes first.
+    if (stored.readNow) return true;
+    stored.readNow = true;
     const bool otherRules = stored.rules != run_.rules;
     if (stored.position == item.position && stored.outcome == item.outcome &&
         stored.noteId == noteId && !otherRules) {
@@ -351,7 +355,8 @@ class PageItems {
                                          .outcome = item.outcome,
                                          .noteId = noteId,
                                          .rules = run_.rules,
-                                         .seen = false};
+                                         .seen = false,
+                                         .readNow = true};
     return storeText(itemId, item, err);
   }
 

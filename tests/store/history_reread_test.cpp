@@ -155,6 +155,34 @@ TEST(Reread, ItemsReadAgainGiveTheHistoryTheNewRulesWouldHaveBuilt) {
   EXPECT_EQ(again.notesAdded + again.notesChanged + again.notesRemoved, 0);
 }
 
+// A page that prints an item twice: the item and its note keep the place where it comes first,
+// and a re-read by the same rules changes nothing.
+TEST(Reread, AnItemPrintedTwiceKeepsItsFirstPlace) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("history.db");
+  const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
+      {"600000",
+       {"2026-12-01|A|2026|0.50|0.60", "2026-11-20|B|2026|0.70|0.80",
+        "2026-12-01|A|2026|0.50|0.60"}}};
+  std::vector<CodedRecord> records;
+  std::string err;
+  for (const char* day : {"2026-12-02", "2026-12-03"}) {
+    RunToStore run = runOf(day, pages, newRules, &records);
+    // The same item both times, whatever the page numbers it.
+    run.items[2].text = run.items[0].text;
+    ASSERT_TRUE(storeRun(path, run, records, &err)) << err;
+  }
+  EXPECT_EQ(rowsOf(path, "SELECT text, last_run FROM items ORDER BY item_id"),
+            (std::vector<std::string>{"1.2026-12-01|A|2026|0.50|0.60|2",
+                                      "2.2026-11-20|B|2026|0.70|0.80|2"}));
+  const std::vector<std::string> stored = historyOf(path);
+  EXPECT_EQ(rowsOf(path, "SELECT house, page_position FROM notes ORDER BY note_id"),
+            (std::vector<std::string>{"A|0", "B|1"}));
+  const RereadReport report = reread(path, newRules);
+  EXPECT_EQ(report.notesAdded + report.notesChanged + report.notesRemoved, 0);
+  EXPECT_EQ(historyOf(path), stored);
+}
+
 // An item keeps its row when the page's numbers move and when what follows its separator
 // changes; a rejected item keeps the step and the console's line.
 TEST(Reread, AnItemIsKeptOnceWithWhatTheRulesMadeOfIt) {
