@@ -205,7 +205,7 @@ void turnPages(std::vector<Page>& pages, const std::string& evening, int number)
 }
 
 // The run of an evening's pages: its records and its items in print order.
-RunToStore runOfPages(const std::vector<Page>& pages, const std::string& evening,
+RunToStore runOfPages(const std::vector<Page>& pages, const std::string& evening, bool withItems,
                       std::vector<CodedRecord>* records) {
   RunToStore run = runOn(evening);
   run.windowDays = kEveningWindowDays;
@@ -225,7 +225,7 @@ RunToStore runOfPages(const std::vector<Page>& pages, const std::string& evening
         item.record = static_cast<int64_t>(records->size());
         records->push_back({name, page.reading.record});
       }
-      run.items.push_back(std::move(item));
+      if (withItems) run.items.push_back(std::move(item));
     }
   }
   return run;
@@ -237,10 +237,12 @@ double megabytes(const std::string& path) {
   return static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
 
-// One pass of thirty evenings, then the whole history read again; each evening's figures go
-// to standard error, and the counters hold evening 2's and evening 30's store, the growth of
-// the file after the first evening and the re-read.
+// One pass of thirty evenings, with every note item stored (/1) or the notes alone (/0), then
+// with the items the whole history read again; each evening's figures go to standard error,
+// and the counters hold evening 2's and evening 30's store, the growth of the file after the
+// first evening and the re-read.
 void BM_StoreEvenings(benchmark::State& state) {
+  const bool withItems = state.range(0) == 1;
   for (auto _ : state) {
     TemporaryFolder folder;
     const std::string path = folder.file("history.db");
@@ -251,7 +253,7 @@ void BM_StoreEvenings(benchmark::State& state) {
       const std::string evening = daysBefore(kLastEvening, kEvenings - number);
       if (number > 1) turnPages(pages, evening, number);
       std::vector<CodedRecord> records;
-      const RunToStore run = runOfPages(pages, evening, &records);
+      const RunToStore run = runOfPages(pages, evening, withItems, &records);
       std::string err;
       long start = monotonicMillis();
       if (!storeRun(path, run, records, &err)) {
@@ -276,6 +278,12 @@ void BM_StoreEvenings(benchmark::State& state) {
                    run.items.size());
     }
     const double lastSize = megabytes(path);
+    state.counters["store2_s"] = storeSeconds[1];
+    state.counters["store30_s"] = storeSeconds.back();
+    state.counters["store30_per_store2"] = storeSeconds.back() / storeSeconds[1];
+    state.counters["MB_per_evening"] = (lastSize - firstSize) / (kEvenings - 1);
+    state.counters["MB"] = lastSize;
+    if (!withItems) continue;
     Database db;
     std::string err;
     RereadReport report;
@@ -291,17 +299,12 @@ void BM_StoreEvenings(benchmark::State& state) {
         rereadSeconds, static_cast<long long>(report.items),
         static_cast<long long>(report.notesAdded), static_cast<long long>(report.notesChanged),
         static_cast<long long>(report.notesRemoved));
-    state.counters["store2_s"] = storeSeconds[1];
-    state.counters["store30_s"] = storeSeconds.back();
-    state.counters["store30_per_store2"] = storeSeconds.back() / storeSeconds[1];
-    state.counters["MB_per_evening"] = (lastSize - firstSize) / (kEvenings - 1);
-    state.counters["MB"] = lastSize;
     state.counters["reread_s"] = rereadSeconds;
   }
 }
 
 }  // namespace
 
-BENCHMARK(BM_StoreEvenings)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_StoreEvenings)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_StoreRunIntoEmptyHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StoreRunAgain)->Unit(benchmark::kMillisecond)->Iterations(3);
