@@ -319,7 +319,7 @@ bool prepareHistory(Database& db, std::string* err) {
     *err = "user_version 0 but tables in it: the database of another program";
     return false;
   }
-  return db.execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", err);
+  return db.execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA cache_size = -131072;", err);
 }
 
 bool migrateHistory(Database& db, std::string* err, int upTo) {

@@ -69,6 +69,11 @@ INSERT INTO page_digests (code, run_id, digest) VALUES (?1, ?2, ?3)
 ON CONFLICT (code) DO UPDATE SET run_id = excluded.run_id, digest = excluded.digest
 )sql";
 
+// The notes of a page read again just as the run before read it.
+constexpr const char* kSeeNotesOfPage = R"sql(
+UPDATE notes SET last_run = ?1 WHERE code = ?2 AND last_run = ?3
+)sql";
+
 // The items of a page read again just as the run before read them.
 constexpr const char* kSeePage = R"sql(
 UPDATE item_state SET last_run = ?1 WHERE code = ?2 AND last_run = ?3
@@ -126,7 +131,7 @@ bool insertRun(Database& db, const RunToStore& run, int64_t* runId, std::string*
 }
 
 // The notes that no earlier run stored, by code (UTF-8), and which records gave them; and the
-// note of each record.
+// note of each record, where the run stored it (-1 where its page moved its notes on at once).
 struct NewNotes {
   std::unordered_set<int64_t> ids;
   std::map<std::string, int64_t> byCode;
@@ -134,48 +139,90 @@ struct NewNotes {
   std::vector<int64_t> noteOfRecord;
 };
 
-// Each record's place on its page: its item's, or else its place among its code's records.
-std::vector<int64_t> pagePositions(const std::vector<CodedRecord>& records,
-                                   const std::vector<ItemOfRun>& items) {
+// Each record's place among its code's records, for records that come without their items.
+std::vector<int64_t> placesAmongRecords(const std::vector<CodedRecord>& records) {
   std::vector<int64_t> positions(records.size(), 0);
   for (size_t n = 1; n < records.size(); ++n) {
     if (records[n - 1].code == records[n].code) positions[n] = positions[n - 1] + 1;
   }
-  for (const ItemOfRun& item : items) {
-    if (item.record >= 0 && static_cast<size_t>(item.record) < records.size()) {
-      positions[static_cast<size_t>(item.record)] = item.position;
-    }
-  }
   return positions;
 }
 
-// Each record's fields in UTF-8, as the records file writes them, and its place on its page.
-bool storeNotes(Database& db, int64_t runId, const std::vector<CodedRecord>& records,
-                const std::vector<ItemOfRun>& items, NewNotes* added, std::string* err) {
-  Statement store;
-  if (!store.prepare(db, kStoreNote, err)) return false;
-  const std::vector<int64_t> positions = pagePositions(records, items);
-  for (size_t n = 0; n < records.size(); ++n) {
-    const NoteFields note = noteFieldsOf(historyText(records[n].code), records[n].record);
-    for (size_t i = 0; i < note.utf8.size(); ++i) store.bind(static_cast<int>(i + 1), note.utf8[i]);
-    if (note.dateIso) {
-      store.bind(9, *note.dateIso);
-    } else {
-      store.bindNull(9);
-    }
-    store.bind(10, runId);
-    store.bind(11, positions[n]);
-    if (store.step(err) != Step::kRow) return false;
-    const int64_t noteId = store.integer(0);
-    const bool isNew = store.integer(1) == runId;
-    added->ofRecord.push_back(isNew);
-    added->noteOfRecord.push_back(noteId);
-    if (isNew && added->ids.insert(noteId).second) ++added->byCode[note.utf8[0]];
-    if (store.step(err) != Step::kDone) return false;
-    store.reset();
+// Stores the records as notes, each its fields in UTF-8 as the records file writes them and
+// its place on its page, or moves the notes of a page read again as it was on at once.
+class NoteStore {
+ public:
+  NoteStore(const std::vector<CodedRecord>& records, int64_t runId, NewNotes* added)
+      : records_(records), runId_(runId), added_(added), stored_(records.size(), false) {
+    added_->ofRecord.assign(records.size(), false);
+    added_->noteOfRecord.assign(records.size(), -1);
   }
-  return true;
-}
+
+  bool prepare(Database& db, std::string* err) {
+    return store_.prepare(db, kStoreNote, err) && seePage_.prepare(db, kSeeNotesOfPage, err);
+  }
+
+  bool store(size_t record, int64_t position, std::string* err) {
+    if (record >= records_.size()) return true;
+    const NoteFields note =
+        noteFieldsOf(historyText(records_[record].code), records_[record].record);
+    for (size_t i = 0; i < note.utf8.size(); ++i)
+      store_.bind(static_cast<int>(i + 1), note.utf8[i]);
+    if (note.dateIso) {
+      store_.bind(9, *note.dateIso);
+    } else {
+      store_.bindNull(9);
+    }
+    store_.bind(10, runId_);
+    store_.bind(11, position);
+    if (store_.step(err) != Step::kRow) return false;
+    const int64_t noteId = store_.integer(0);
+    const bool isNew = store_.integer(1) == runId_;
+    added_->ofRecord[record] = isNew;
+    added_->noteOfRecord[record] = noteId;
+    stored_[record] = true;
+    if (isNew && added_->ids.insert(noteId).second) ++added_->byCode[note.utf8[0]];
+    if (store_.step(err) != Step::kDone) return false;
+    store_.reset();
+    return true;
+  }
+
+  // Every note of the code that the run lastRun saw: those of a page read as that run read it.
+  bool seePage(std::string_view codeUtf8, int64_t lastRun, std::string* err) {
+    seePage_.bind(1, runId_);
+    seePage_.bind(2, codeUtf8);
+    seePage_.bind(3, lastRun);
+    const bool done = seePage_.step(err) == Step::kDone;
+    seePage_.reset();
+    return done;
+  }
+
+  void passed(size_t record) {
+    if (record < stored_.size()) stored_[record] = true;
+  }
+
+  // The records that no item named, at their places among their code's records.
+  bool storeTheRest(std::string* err) {
+    const std::vector<int64_t> positions = placesAmongRecords(records_);
+    for (size_t n = 0; n < records_.size(); ++n) {
+      if (!stored_[n] && !store(n, positions[n], err)) return false;
+    }
+    return true;
+  }
+
+  int64_t noteOf(int64_t record) const {
+    if (record < 0 || static_cast<size_t>(record) >= records_.size()) return -1;
+    return added_->noteOfRecord[static_cast<size_t>(record)];
+  }
+
+ private:
+  const std::vector<CodedRecord>& records_;
+  const int64_t runId_;
+  NewNotes* added_;
+  std::vector<bool> stored_;  // stored, or moved on with its page
+  Statement store_;
+  Statement seePage_;
+};
 
 // What the history holds of one of a code's items.
 struct StoredItem {
@@ -226,9 +273,11 @@ void bindOptionalInteger(Statement& statement, int index, const std::optional<in
 // the others are added, or changed where the rules read them otherwise or they moved.
 class PageItems {
  public:
-  PageItems(ItemStatements& sql, const RunToStore& run, int64_t runId, const NewNotes& notes)
+  PageItems(ItemStatements& sql, const RunToStore& run, int64_t runId, NoteStore& notes)
       : sql_(sql), run_(run), runId_(runId), notes_(notes) {}
 
+  // The page's notes first, so that its items know them; a page read just as the run before
+  // read it moves its notes and items on at once.
   bool store(std::string_view code, size_t first, size_t end, std::string* err) {
     code_ = historyText(std::string(code));
     keys_.clear();
@@ -237,15 +286,24 @@ class PageItems {
       const ItemOfRun& item = run_.items[n];
       keys_.push_back(itemKey(item.code, itemIdentity(item.text)));
       page.append(keys_.back()).append(item.outcome).push_back('\0');
-      for (const int64_t number : {item.position, noteOf(item).value_or(-1)}) {
-        page.append(std::to_string(number)).push_back('\0');
-      }
+      page.append(std::to_string(item.position)).push_back('\0');
     }
     page.append(std::to_string(run_.rules));
     const std::string digest = itemKey(code_, page);
     bool same = false;
     if (!seeSamePage(digest, &same, err)) return false;
-    if (same) return true;
+    if (same) {
+      for (size_t n = first; n < end; ++n) {
+        if (run_.items[n].record >= 0) notes_.passed(static_cast<size_t>(run_.items[n].record));
+      }
+      return true;
+    }
+    for (size_t n = first; n < end; ++n) {
+      const ItemOfRun& item = run_.items[n];
+      if (item.record >= 0 && !notes_.store(static_cast<size_t>(item.record), item.position, err)) {
+        return false;
+      }
+    }
     stored_.clear();
     if (!load(err)) return false;
     for (size_t n = first; n < end; ++n) {
@@ -272,7 +330,7 @@ class PageItems {
     see.bind(1, runId_);
     see.bind(2, code_);
     see.bind(3, lastRun);
-    return stepDone(see, err) && storeDigest(digest, err);
+    return stepDone(see, err) && notes_.seePage(code_, lastRun, err) && storeDigest(digest, err);
   }
 
   bool storeDigest(const std::string& digest, std::string* err) {
@@ -300,10 +358,9 @@ class PageItems {
   }
 
   std::optional<int64_t> noteOf(const ItemOfRun& item) const {
-    if (item.record < 0 || static_cast<size_t>(item.record) >= notes_.noteOfRecord.size()) {
-      return std::nullopt;
-    }
-    return notes_.noteOfRecord[static_cast<size_t>(item.record)];
+    const int64_t noteId = notes_.noteOf(item.record);
+    if (noteId < 0) return std::nullopt;
+    return noteId;
   }
 
   bool storeItem(const ItemOfRun& item, std::string key, std::string* err) {
@@ -403,16 +460,17 @@ class PageItems {
   ItemStatements& sql_;
   const RunToStore& run_;
   const int64_t runId_;
-  const NewNotes& notes_;
+  NoteStore& notes_;
   std::string code_;               // UTF-8
   std::vector<std::string> keys_;  // of the page's items, in order
   std::unordered_map<std::string, StoredItem> stored_;
 };
 
-// Each item once: a new one with its text, raw bytes and message; one read before moves on,
-// and takes this run's reading and message where other rules had read it.
-bool storeItems(Database& db, const RunToStore& run, int64_t runId, const NewNotes& notes,
-                std::string* err) {
+// The notes and the items, page by page: each item once, a new one with its text, raw bytes and
+// message, one read before moving on and taking this run's reading and message where other
+// rules had read it; then any record that no item named.
+bool storeNotesAndItems(Database& db, const RunToStore& run, int64_t runId, NoteStore& notes,
+                        std::string* err) {
   ItemStatements sql;
   if (!sql.prepare(db, err)) return false;
   PageItems page(sql, run, runId, notes);
@@ -422,7 +480,7 @@ bool storeItems(Database& db, const RunToStore& run, int64_t runId, const NewNot
     if (!page.store(run.items[first].code, first, end, err)) return false;
     first = end;
   }
-  return true;
+  return notes.storeTheRest(err);
 }
 
 bool storePages(Database& db, int64_t runId, const std::vector<PageOfRun>& pages,
@@ -460,9 +518,11 @@ bool storeOnce(Database& db, const RunToStore& run, const std::vector<CodedRecor
   WriteTransaction transaction(db);
   NewNotes added;
   if (!(transaction.begin(err) && migrateHistory(db, err) &&
-        insertRun(db, run, &made->runId, err) &&
-        storeNotes(db, made->runId, records, run.items, &added, err) &&
-        storeItems(db, run, made->runId, added, err) &&
+        insertRun(db, run, &made->runId, err))) {
+    return false;
+  }
+  NoteStore notes(records, made->runId, &added);
+  if (!(notes.prepare(db, err) && storeNotesAndItems(db, run, made->runId, notes, err) &&
         storePages(db, made->runId, run.pages, added, err) &&
         storeConsensusSnapshot(db, {made->runId, run.asOf, run.windowDays}, err))) {
     return false;
