@@ -178,10 +178,11 @@ std::vector<Page> firstPages() {
 constexpr uint64_t kCodesWithNewNotesPercent = 15;
 constexpr int kNewNotesPerPage = 8;
 
-void turnPages(std::vector<Page>& pages, const std::string& evening, int number) {
+void turnPages(std::vector<Page>& pages, const std::string& evening, int number,
+               uint64_t codesWithNewNotesPercent) {
   for (size_t code = 0; code < pages.size(); ++code) {
     uint64_t h = mixed(code, static_cast<uint64_t>(number));
-    if (h % 100 >= kCodesWithNewNotesPercent) continue;
+    if (h % 100 >= codesWithNewNotesPercent) continue;
     // A note of the evening's year dated that evening forecasts the same years.
     Page& page = pages[code];
     std::vector<size_t> notes;
@@ -237,12 +238,14 @@ double megabytes(const std::string& path) {
   return static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
 
-// One pass of thirty evenings, with every note item stored (/1) or the notes alone (/0), then
-// with the items the whole history read again; each evening's figures go to standard error,
+// One pass of thirty evenings, with every note item stored (/1/...) or the notes alone
+// (/0/...), and new notes each evening (.../1) or the same pages every evening (.../0); then,
+// with the items, the whole history read again. Each evening's figures go to standard error,
 // and the counters hold evening 2's and evening 30's store, the growth of the file after the
 // first evening and the re-read.
 void BM_StoreEvenings(benchmark::State& state) {
   const bool withItems = state.range(0) == 1;
+  const uint64_t codesWithNewNotesPercent = state.range(1) == 1 ? kCodesWithNewNotesPercent : 0;
   for (auto _ : state) {
     TemporaryFolder folder;
     const std::string path = folder.file("history.db");
@@ -251,7 +254,7 @@ void BM_StoreEvenings(benchmark::State& state) {
     double firstSize = 0;
     for (int number = 1; number <= kEvenings; ++number) {
       const std::string evening = daysBefore(kLastEvening, kEvenings - number);
-      if (number > 1) turnPages(pages, evening, number);
+      if (number > 1) turnPages(pages, evening, number, codesWithNewNotesPercent);
       std::vector<CodedRecord> records;
       const RunToStore run = runOfPages(pages, evening, withItems, &records);
       std::string err;
@@ -305,6 +308,11 @@ void BM_StoreEvenings(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StoreEvenings)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_StoreEvenings)
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 BENCHMARK(BM_StoreRunIntoEmptyHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StoreRunAgain)->Unit(benchmark::kMillisecond)->Iterations(3);
