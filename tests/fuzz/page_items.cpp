@@ -1,6 +1,8 @@
 // Any bytes as the content of a page file, read back into lines and cut into note items as
 // the batch run does. The lines are those of a plain reading (CR LF read as LF, spaces
-// trimmed, empty lines dropped), and every item is a piece of the joined lines, in order.
+// trimmed, empty lines dropped), and every item is a piece of the joined lines, in order; the
+// identity of each item is a piece of it that ends at its separator, and a longer number before
+// it leaves it the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "text/item_identity.h"
 #include "text/text_file.h"
 
 namespace {
@@ -63,6 +66,29 @@ std::string_view wrongCut(const std::vector<std::string>& lines,
   return {};
 }
 
+// Empty when the item's identity is a piece of it that ends where its last separator does (or
+// where it does), and a number before it that has another digit in front is the same item;
+// else what is wrong.
+std::string_view wrongIdentity(const std::string& item) {
+  const std::string_view identity = itemIdentity(item);
+  const char* const start = item.data();
+  if (identity.data() < start || identity.data() + identity.size() > start + item.size()) {
+    return "an item's identity is not a piece of it";
+  }
+  const size_t separator = item.rfind(kNoteSeparator);
+  const size_t end =
+      separator == std::string::npos ? item.size() : separator + kNoteSeparator.size();
+  if (identity.data() + identity.size() != start + end) {
+    return "an item's identity does not end where its separator does";
+  }
+  const size_t digits = item.find_first_not_of("0123456789");
+  if (digits > 0 && digits != std::string::npos && item[digits] == '.' &&
+      itemIdentity("9" + item) != identity) {
+    return "a number of another digit before it makes another item";
+  }
+  return {};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -83,6 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> items = splitItems(lines, kNoteSeparator);
   if (const std::string_view wrong = wrongCut(lines, items); !wrong.empty()) {
     stopOnDifference(wrong, bytes, {"lines", showList(lines)}, {"items", showList(items)});
+  }
+  for (const std::string& item : items) {
+    if (const std::string_view wrong = wrongIdentity(item); !wrong.empty()) {
+      stopOnDifference(wrong, bytes, {"item", item}, {"identity", std::string(itemIdentity(item))});
+    }
   }
   return 0;
 }
