@@ -21,6 +21,7 @@
 #include "export/workbook_file.h"
 #include "store/recent_revisions.h"
 #include "store/run_store.h"
+#include "store/workbook_history_read.h"
 #include "stream_redirect.h"
 #include "support/loopback_sockets.h"
 #include "support/note_generator.h"
@@ -164,7 +165,8 @@ void turnPages(std::vector<std::deque<CodedRecord>>& pages, const std::string& e
 
 double secondsSince(long startMillis) { return (monotonicMillis() - startMillis) / 1000.0; }
 
-// One evening of the thirty: its number from 1, its date, the run and its records.
+// One evening of the thirty: its number from 1, its date, the run (each code's page
+// downloaded) and its records.
 struct Evening {
   int number = 0;
   std::string date;
@@ -185,6 +187,11 @@ bool forEachEvening(const std::function<bool(const Evening&)>& each) {
       evening.records.insert(evening.records.end(), page.begin(), page.end());
     evening.run = runOn(evening.date);
     evening.run.windowDays = kEveningWindowDays;
+    for (const std::deque<CodedRecord>& page : pages) {
+      evening.run.pages.push_back({.code = page.front().code,
+                                   .outcome = PageOutcome::kDownloaded,
+                                   .notesAccepted = static_cast<int64_t>(page.size())});
+    }
     if (!each(evening)) return false;
   }
   return true;
@@ -266,21 +273,22 @@ void BM_WorkbookAfterEvenings(benchmark::State& state) {
         return false;
       }
       Database db;
+      StoredRun stored;
       if (!db.open(path, OpenFor::kWriting, &err) ||
-          !storeRunIn(db, evening.run, evening.records, &err)) {
+          !storeRunIn(db, evening.run, evening.records, &err, &stored)) {
         state.SkipWithError(err.c_str());
         return false;
       }
       resetPeakMemory();
       rssBefore = statusMegabytes("VmRSS:");
       const long start = monotonicMillis();
-      std::vector<RevisionRow> revisions;
-      if (!readRecentRevisions(db, evening.date, &revisions, &err)) {
+      WorkbookHistory history;
+      if (!readWorkbookHistory(db, evening.run, stored, &history, &err)) {
         state.SkipWithError(err.c_str());
         return false;
       }
       readSeconds = secondsSince(start);
-      if (!writeWorkbookFile(workbook, evening.records, &revisions, &err)) {
+      if (!writeWorkbookFile(workbook, {.records = evening.records, .history = &history}, &err)) {
         state.SkipWithError(err.c_str());
         return false;
       }

@@ -6,7 +6,7 @@
 
 #include "export/export_files.h"
 #include "export/workbook_file.h"
-#include "store/recent_revisions.h"
+#include "store/workbook_history_read.h"
 #include "text/console.h"
 #include "text/gbk_conversion.h"
 #include "text/path_text.h"
@@ -35,16 +35,17 @@ bool writeRunFiles(const Settings& settings, const std::vector<CodedRecord>& rec
     reportFile(settings.consensusFilePath);
     written = false;
   }
-  std::optional<std::vector<RevisionRow>> revisions;
+  std::optional<WorkbookHistory> forWorkbook;
   if (!settings.historyPath.empty()) {
     // One connection: the last to close takes the write-ahead log away with it.
     Database history;
     std::string err;
-    std::vector<RevisionRow> recent;
+    StoredRun stored;
+    WorkbookHistory read;
     if (history.open(settings.historyPath, OpenFor::kWriting, &err, settings.historyWaitMillis) &&
-        storeRunIn(history, run, records, &err) &&
-        readRecentRevisions(history, run.asOf, &recent, &err)) {
-      revisions = std::move(recent);
+        storeRunIn(history, run, records, &err, &stored) &&
+        (settings.workbookPath.empty() || readWorkbookHistory(history, run, stored, &read, &err))) {
+      forWorkbook = std::move(read);
     } else {
       // SQLite's messages are UTF-8 text.
       consoleLine(std::string(kCannotStoreMessage) + displayPath(settings.historyPath) + " (" +
@@ -52,9 +53,11 @@ bool writeRunFiles(const Settings& settings, const std::vector<CodedRecord>& rec
       written = false;
     }
   }
+  const WorkbookContent workbook{.records = records,
+                                 .history = forWorkbook ? &*forWorkbook : nullptr,
+                                 .charts = settings.workbookCharts};
   if (!settings.workbookPath.empty() &&
-      !writeWorkbookFile(settings.workbookPath, records, revisions ? &*revisions : nullptr,
-                         nullptr)) {
+      !writeWorkbookFile(settings.workbookPath, workbook, nullptr)) {
     reportFile(settings.workbookPath);
     written = false;
   }
