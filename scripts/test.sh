@@ -22,6 +22,7 @@ for argument in "$@"; do
 done
 
 ensure_packages
+ensure_packages "${EPSHARVEST_PRINT_CHECK_PACKAGES[@]}"
 configure_and_build "$EPSHARVEST_ROOT/build" -DEPSHARVEST_WERROR=ON
 ctest --test-dir "$EPSHARVEST_ROOT/build" --output-on-failure -j "$(nproc)"
 

@@ -5,40 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "support/described_cells.h"
+
 namespace {
-
-// A cell written out so that a table row reads as what the cell is.
-std::string describe(const Cell& cell) {
-  switch (cell.kind) {
-    case CellKind::kEmpty:
-      return "empty";
-    case CellKind::kText:
-      return "text " + cell.text;
-    case CellKind::kNumber: {
-      char shown[64];
-      std::snprintf(shown, sizeof shown, "number %.*f", cell.decimals, cell.number);
-      return shown;
-    }
-    case CellKind::kPercent: {
-      char shown[64];
-      std::snprintf(shown, sizeof shown, "percent %.*f%%", cell.decimals, cell.number * 100);
-      return shown;
-    }
-    case CellKind::kDate: {
-      char shown[32];
-      std::snprintf(shown, sizeof shown, "date %04d-%02d-%02d", cell.date.year, cell.date.month,
-                    cell.date.day);
-      return shown;
-    }
-  }
-  return "?";
-}
-
-std::vector<std::string> describe(const std::vector<Cell>& cells) {
-  std::vector<std::string> described;
-  for (const Cell& cell : cells) described.push_back(describe(cell));
-  return described;
-}
 
 TEST(WorkbookCells, AFigureIsANumberWhereItIsAPlainDecimal) {
   struct Case {
