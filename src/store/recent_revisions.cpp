@@ -100,6 +100,7 @@ bool readRecentRevisions(Database& db, const std::string& asOf, std::vector<Revi
   }
   std::sort(found.begin(), found.end(), isNewerFirst);
   rows->clear();
+  rows->reserve(found.size());
   for (OrderedRow& ordered : found) rows->push_back(std::move(ordered.row));
   return true;
 }
