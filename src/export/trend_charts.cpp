@@ -26,7 +26,7 @@ std::vector<LineChart> trendCharts(const ConsensusTrend& trend, int charts) {
       const int number = static_cast<int>(made.size());
       made.push_back({row.code + std::string(kTitleEnd),
                       {},
-                      number / kChartsPerRow * kChartRows,
+                      kFirstChartRow + number / kChartsPerRow * kChartRows,
                       number % kChartsPerRow * kChartColumns});
     }
     // The header is the sheet's first row.

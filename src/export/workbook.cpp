@@ -398,11 +398,14 @@ void Workbook::markSigns(int column) {
   if (state_->sheet) state_->marks.push_back({column, false, "", ""});
 }
 
-void Workbook::addChartSheet(std::string_view name, const std::vector<LineChart>& charts,
-                             int rowsPerPage) {
+void Workbook::addChartSheet(std::string_view name, std::string_view title,
+                             const std::vector<LineChart>& charts, int rowsPerPage) {
   State& s = *state_;
   if (!s.book || !s.newSheet(name)) return;
-  s.setUpPages(false);
+  // A sheet of no cells would keep the library's temporary file of its rows open (and, on
+  // Windows, on the disk) until the program ends: the title is a cell.
+  s.check(worksheet_write_string(s.sheet, 0, 0, cellText(title).c_str(), s.header));
+  s.setUpPages(true);
   int lastRow = 0;
   for (const LineChart& chart : charts) {
     s.addChart(chart);
@@ -410,11 +413,12 @@ void Workbook::addChartSheet(std::string_view name, const std::vector<LineChart>
   }
   // The library takes the rows before which a page begins, ended by a 0.
   std::vector<lxw_row_t> breaks;
-  for (int row = rowsPerPage; rowsPerPage > 0 && row <= lastRow; row += rowsPerPage) {
+  for (int row = 1 + rowsPerPage; rowsPerPage > 0 && row <= lastRow; row += rowsPerPage) {
     breaks.push_back(static_cast<lxw_row_t>(row));
   }
   breaks.push_back(0);
   if (breaks.size() > 1) s.check(worksheet_set_h_pagebreaks(s.sheet, breaks.data()));
+  s.sheet = nullptr;
 }
 
 bool Workbook::close(std::string* err) {

@@ -103,10 +103,12 @@ class Workbook {
   // zero green.
   void markSigns(int column);
 
-  // A sheet named name (GBK) that holds the charts and nothing else, printed so that no chart
-  // is cut by a page's end where the charts' rows allow it: every rowsPerPage rows a new page.
-  // The sheet begun before it is complete, and so must be each sheet the charts draw from.
-  void addChartSheet(std::string_view name, const std::vector<LineChart>& charts, int rowsPerPage);
+  // A sheet named name (GBK) that holds a title (GBK, bold) in its first row and the charts
+  // below it, printed with the title on every page and a new page every rowsPerPage rows
+  // below it, so that no chart is cut by a page's end. The sheet begun before it is
+  // complete, and so must be each sheet the charts draw from.
+  void addChartSheet(std::string_view name, std::string_view title,
+                     const std::vector<LineChart>& charts, int rowsPerPage);
 
   // Writes the whole workbook to the file. False, with *err saying why, when that or any
   // call before failed (the file may then hold anything).

@@ -64,8 +64,8 @@ void writeTrend(Workbook& book, const WorkbookContent& content) {
 }
 
 void writeCharts(Workbook& book, const WorkbookContent& content) {
-  book.addChartSheet(kChartSheet, trendCharts(content.history->trend, content.charts),
-                     kChartRowsPerPage);
+  book.addChartSheet(kChartSheet, kChartSheetTitle,
+                     trendCharts(content.history->trend, content.charts), kChartRowsPerPage);
 }
 
 bool always(const WorkbookContent&) { return true; }

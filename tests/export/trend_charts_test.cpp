@@ -41,10 +41,10 @@ TEST(TrendCharts, EachOfTheFirstCodesHasAChartOfItsYearsDrawnFromTheTrendSheet) 
   }
   EXPECT_EQ(series, (std::vector<std::string>{"趋势!B4 趋势!C4:E4 over 趋势!C1:E1",
                                               "趋势!B5 趋势!C5:E5 over 趋势!C1:E1"}));
-  // Two a row: 8 columns apart, and 16 rows down for the next two.
+  // Below the sheet's title, two a row: 8 columns apart, and 16 rows down for the next two.
   std::vector<std::pair<int, int>> places;
   for (const LineChart& chart : charts) places.emplace_back(chart.row, chart.column);
-  EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{0, 0}, {0, 8}, {16, 0}}));
+  EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{1, 0}, {1, 8}, {17, 0}}));
 }
 
 TEST(TrendCharts, AsManyAsAskedAndNoneWithoutADate) {

@@ -259,7 +259,7 @@ def check_sheet(check, sheet, header, rows, frozen="A2"):
             check.expect(cell.data_type != "f", f"{name}!{cell.coordinate}: a formula")
 
 
-def check_printing(check, sheet, repeated=True):
+def check_printing(check, sheet):
     name = sheet.title
     setup = sheet.page_setup
     check.expect(setup.orientation == "landscape", f"{name}: printed {setup.orientation}")
@@ -268,8 +268,7 @@ def check_printing(check, sheet, repeated=True):
     check.expect(fits is not None and fits.fitToPage, f"{name}: not fitted to the page")
     check.expect(int(setup.fitToWidth or 1) == 1 and int(setup.fitToHeight) == 0,
                  f"{name}: fitted {setup.fitToWidth} wide and {setup.fitToHeight} tall")
-    want_titles = "$1:$1" if repeated else None
-    check.expect(sheet.print_title_rows == want_titles,
+    check.expect(sheet.print_title_rows == "$1:$1",
                  f"{name}: rows {sheet.print_title_rows} on every page")
     check.expect(sheet.oddFooter.center.text == FOOTER,
                  f"{name}: footer {sheet.oddFooter.center.text!r}")
@@ -371,8 +370,8 @@ def check_charts(check, path, codes, trend_rows_count, dates):
                             f"'趋势'!$C${row}:${last}${row}")
                            for row in range(first, first + TREND_YEARS)]
             check.expect(series == want_series, f"{name}: series {series}, not {want_series}")
-        check.expect(places == [(number // 2 * 16, number % 2 * 8) for number in range(want)],
-                     f"charts at {places}, not two a row")
+        check.expect(places == [(1 + number // 2 * 16, number % 2 * 8) for number in range(want)],
+                     f"charts at {places}, not two a row below the title")
     check.expect(trend_rows_count == len(codes) * TREND_YEARS, "a trend row for each code")
 
 
@@ -446,8 +445,11 @@ def check_with_history(check, folder, path):
                  "趋势: changes and months without houses both")
     check_charts(check, path, codes, len(rows), len(header) - 3)
 
+    charts = book["图表"]
+    check.expect(charts["A1"].value == "一致预期EPS走势：数据取自“趋势”表" and charts["A1"].font.b,
+                 f"图表!A1 is {charts['A1'].value!r}")
     for name in sheets:
-        check_printing(check, book[name], repeated=name != "图表")
+        check_printing(check, book[name])
 
 
 def check_without_history(check, folder, path):

@@ -92,11 +92,19 @@ TEST_F(WorkbookFile, ReplacesTheEarlierFileInAFolderNamedInChinese) {
   writeBytes(path, "earlier");
   std::string err;
   const WorkbookHistory read = history();
+  // The library's temporary files are all closed again: on Linux they have no name, so the
+  // process's open files tell (a sheet of charts alone once kept one open).
+  const std::filesystem::path openFiles = "/proc/self/fd";
+  const bool countsOpenFiles = std::filesystem::exists(openFiles);
+  const size_t openBefore = countsOpenFiles ? entries(openFiles.string()) : 0;
   for (const WorkbookMemory memory : {WorkbookMemory::kOrdinary, WorkbookMemory::kConstant}) {
     ASSERT_TRUE(writeWorkbookFile(path, {.records = records_, .history = &read}, &err, memory))
         << err;
     EXPECT_TRUE(readBytes(path).starts_with(kZipStart));
     EXPECT_EQ(entries(folder), 1u);  // nothing else left beside it
+    if (countsOpenFiles) {
+      EXPECT_EQ(entries(openFiles.string()), openBefore);
+    }
   }
   const std::vector<CodedRecord> none;
   ASSERT_TRUE(writeWorkbookFile(path, {.records = none}, &err)) << err;
