@@ -93,9 +93,14 @@ TEST_F(WorkbookFile, ReplacesTheEarlierFileInAFolderNamedInChinese) {
   std::string err;
   const WorkbookHistory read = history();
   // The library's temporary files are all closed again: on Linux they have no name, so the
-  // process's open files tell (a sheet of charts alone once kept one open).
+  // process's open files tell (a sheet of charts alone once kept one open); on Windows they
+  // would stay in the folder.
   const std::filesystem::path openFiles = "/proc/self/fd";
+#ifdef __linux__
   const bool countsOpenFiles = std::filesystem::exists(openFiles);
+#else
+  const bool countsOpenFiles = false;
+#endif
   const size_t openBefore = countsOpenFiles ? entries(openFiles.string()) : 0;
   for (const WorkbookMemory memory : {WorkbookMemory::kOrdinary, WorkbookMemory::kConstant}) {
     ASSERT_TRUE(writeWorkbookFile(path, {.records = records_, .history = &read}, &err, memory))
