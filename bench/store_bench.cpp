@@ -2,20 +2,26 @@
 // with its consensus snapshot: into an empty database, and again into the database that
 // already holds all of them (every note seen before, only last_run moves). And thirty
 // evenings one after another, as a user's history grows: each evening's store, the read of
-// the workbook's recent revisions and the file's size.
+// the workbook's recent revisions and the file's size; and what the thirtieth evening's
+// workbook takes once the evening is stored: its reads of the history, its time and memory.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decode/item_decoder.h"
 #include "export/calendar_dates.h"
+#include "export/workbook_file.h"
 #include "store/recent_revisions.h"
 #include "store/run_store.h"
+#include "store/workbook_history_read.h"
 #include "stream_redirect.h"
 #include "support/loopback_sockets.h"
 #include "support/note_generator.h"
@@ -159,6 +165,38 @@ void turnPages(std::vector<std::deque<CodedRecord>>& pages, const std::string& e
 
 double secondsSince(long startMillis) { return (monotonicMillis() - startMillis) / 1000.0; }
 
+// One evening of the thirty: its number from 1, its date, the run (each code's page
+// downloaded) and its records.
+struct Evening {
+  int number = 0;
+  std::string date;
+  RunToStore run;
+  std::vector<CodedRecord> records;
+};
+
+// Hands each of the thirty evenings to `each` in turn, its pages turned from the evening
+// before; false as soon as `each` says so.
+bool forEachEvening(const std::function<bool(const Evening&)>& each) {
+  std::vector<std::deque<CodedRecord>> pages = firstPages(daysBefore(kLastEvening, kEvenings - 1));
+  for (int number = 1; number <= kEvenings; ++number) {
+    Evening evening;
+    evening.number = number;
+    evening.date = daysBefore(kLastEvening, kEvenings - number);
+    if (number > 1) turnPages(pages, evening.date, number);
+    for (const std::deque<CodedRecord>& page : pages)
+      evening.records.insert(evening.records.end(), page.begin(), page.end());
+    evening.run = runOn(evening.date);
+    evening.run.windowDays = kEveningWindowDays;
+    for (const std::deque<CodedRecord>& page : pages) {
+      evening.run.pages.push_back({.code = page.front().code,
+                                   .outcome = PageOutcome::kDownloaded,
+                                   .notesAccepted = static_cast<int64_t>(page.size())});
+    }
+    if (!each(evening)) return false;
+  }
+  return true;
+}
+
 // One pass of thirty evenings; each evening's figures go to standard error, and the counters
 // hold evening 2's and evening 30's store and the growth of the file after the first evening.
 void BM_StoreEvenings(benchmark::State& state) {
@@ -166,43 +204,36 @@ void BM_StoreEvenings(benchmark::State& state) {
   for (auto _ : state) {
     TemporaryFolder folder;
     const std::string path = folder.file("history.db");
-    std::vector<std::deque<CodedRecord>> pages =
-        firstPages(daysBefore(kLastEvening, kEvenings - 1));
     std::vector<double> storeSeconds;
     double firstSize = 0;
     double lastSize = 0;
-    for (int number = 1; number <= kEvenings; ++number) {
-      const std::string evening = daysBefore(kLastEvening, kEvenings - number);
-      if (number > 1) turnPages(pages, evening, number);
-      std::vector<CodedRecord> records;
-      for (const std::deque<CodedRecord>& page : pages)
-        records.insert(records.end(), page.begin(), page.end());
-      RunToStore run = runOn(evening);
-      run.windowDays = kEveningWindowDays;
+    const bool stored = forEachEvening([&](const Evening& evening) {
       std::string err;
       long start = monotonicMillis();
-      if (!storeRun(path, run, records, &err)) {
+      if (!storeRun(path, evening.run, evening.records, &err)) {
         state.SkipWithError(err.c_str());
-        return;
+        return false;
       }
       storeSeconds.push_back(secondsSince(start));
       start = monotonicMillis();
       Database db;
       std::vector<RevisionRow> revisions;
       if (!db.open(path, OpenFor::kReading, &err) ||
-          !readRecentRevisions(db, evening, &revisions, &err)) {
+          !readRecentRevisions(db, evening.date, &revisions, &err)) {
         state.SkipWithError(err.c_str());
-        return;
+        return false;
       }
       const double revisionsSeconds = secondsSince(start);
       const double size = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-      if (number == 1) firstSize = size;
+      if (evening.number == 1) firstSize = size;
       lastSize = size;
       std::fprintf(
           stderr,
           "evening %2d: store %6.3f s, recent revisions %6.3f s (%zu rows), file %7.2f MB\n",
-          number, storeSeconds.back(), revisionsSeconds, revisions.size(), size);
-    }
+          evening.number, storeSeconds.back(), revisionsSeconds, revisions.size(), size);
+      return true;
+    });
+    if (!stored) return;
     state.counters["store2_s"] = storeSeconds[1];
     state.counters["store30_s"] = storeSeconds.back();
     state.counters["store30_per_store2"] = storeSeconds.back() / storeSeconds[1];
@@ -210,8 +241,72 @@ void BM_StoreEvenings(benchmark::State& state) {
   }
 }
 
+// A field of /proc/self/status in MB: VmRSS, the memory the process holds now, or VmHWM, the
+// most it held since resetPeakMemory.
+double statusMegabytes(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::strtod(line.c_str() + field.size(), nullptr) / 1024;
+  }
+  return 0;
+}
+
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// What the run does once evening 30 is stored: its workbook's reads of the history, then the
+// workbook itself, each timed, with the most memory the process held meanwhile. The evenings
+// before are stored untimed.
+void BM_WorkbookAfterEvenings(benchmark::State& state) {
+  runRecords();
+  for (auto _ : state) {
+    TemporaryFolder folder;
+    const std::string path = folder.file("history.db");
+    const std::string workbook = folder.file("eps.xlsx");
+    double rssBefore = 0;
+    double readSeconds = 0;
+    double seconds = 0;
+    const bool written = forEachEvening([&](const Evening& evening) {
+      std::string err;
+      if (evening.number < kEvenings) {
+        if (storeRun(path, evening.run, evening.records, &err)) return true;
+        state.SkipWithError(err.c_str());
+        return false;
+      }
+      Database db;
+      StoredRun stored;
+      if (!db.open(path, OpenFor::kWriting, &err) ||
+          !storeRunIn(db, evening.run, evening.records, &err, &stored)) {
+        state.SkipWithError(err.c_str());
+        return false;
+      }
+      resetPeakMemory();
+      rssBefore = statusMegabytes("VmRSS:");
+      const long start = monotonicMillis();
+      WorkbookHistory history;
+      if (!readWorkbookHistory(db, evening.run, stored, &history, &err)) {
+        state.SkipWithError(err.c_str());
+        return false;
+      }
+      readSeconds = secondsSince(start);
+      if (!writeWorkbookFile(workbook, {.records = evening.records, .history = &history}, &err)) {
+        state.SkipWithError(err.c_str());
+        return false;
+      }
+      seconds = secondsSince(start);
+      return true;
+    });
+    if (!written) return;
+    state.counters["reads_s"] = readSeconds;
+    state.counters["workbook_s"] = seconds;
+    state.counters["rss_MB_before"] = rssBefore;
+    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(workbook)) / 1e6;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_StoreEvenings)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WorkbookAfterEvenings)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_StoreRunIntoEmptyHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StoreRunAgain)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -166,9 +166,11 @@ TEST_F(RunStore, EstimatesAndRevisionsFollowEachHousesNotes) {
   EXPECT_EQ(shown, (std::vector<std::string>{"600000|E|2026|2026-12-24|2026-12-24|down",
                                              "600000|F|2026|2026-12-01|2026-11-01|same",
                                              "600000|D|2026|2026-11-27|2026-11-01|down"}));
-  EXPECT_DOUBLE_EQ(recent[2].prevEps, 0.8);
-  EXPECT_DOUBLE_EQ(recent[2].eps, 0.7);
-  EXPECT_DOUBLE_EQ(recent[2].change, 0.7 - 0.8);
+  // The figures as the notes write them: F's "0.5" twice, D's earlier "0.80".
+  EXPECT_EQ(recent[1].prevFigure, "0.5");
+  EXPECT_EQ(recent[1].figure, "0.5");
+  EXPECT_EQ(recent[2].prevFigure, "0.80");
+  EXPECT_EQ(recent[2].figure, "0.70");
 }
 
 // The window reaches back EPSHARVEST_WINDOW_DAYS days: with 30, only what is dated from
