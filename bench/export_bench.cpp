@@ -94,7 +94,9 @@ void BM_WorkbookFile(benchmark::State& state) {
   const std::string path = folder.file("eps.xlsx");
   for (auto _ : state) {
     std::string err;
-    if (!writeWorkbookFile(path, records, nullptr, &err, memory)) state.SkipWithError(err.c_str());
+    if (!writeWorkbookFile(path, {.records = records}, &err, memory)) {
+      state.SkipWithError(err.c_str());
+    }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * records.size()));
   state.counters["file_MB"] = static_cast<double>(readBytes(path).size()) / (1024 * 1024);

@@ -3,23 +3,29 @@
 // already holds all of them (every note seen before, only last_run moves). And thirty
 // evenings one after another, as a user's history grows, with every note item of the pages:
 // each evening's store, the read of the workbook's recent revisions and the file's size, and
-// then the re-read of the whole history.
+// then the re-read of the whole history; and what the run does for its workbook once the
+// thirtieth evening is stored.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decode/decode_outcome.h"
 #include "decode/item_decoder.h"
 #include "driver/item_reading.h"
 #include "export/calendar_dates.h"
+#include "export/workbook_file.h"
 #include "store/history_reread.h"
 #include "store/recent_revisions.h"
 #include "store/run_store.h"
+#include "store/workbook_history_read.h"
 #include "stream_redirect.h"
 #include "support/loopback_sockets.h"
 #include "support/note_generator.h"
@@ -214,6 +220,8 @@ RunToStore runOfPages(const std::vector<Page>& pages, const std::string& evening
   records->clear();
   for (size_t code = 0; code < pages.size(); ++code) {
     const std::string name = std::to_string(600000 + code);
+    PageOfRun& outcome =
+        run.pages.emplace_back(PageOfRun{.code = name, .outcome = PageOutcome::kDownloaded});
     for (size_t n = 0; n < pages[code].size(); ++n) {
       const PageItem& page = pages[code][n];
       ItemOfRun item;
@@ -225,6 +233,9 @@ RunToStore runOfPages(const std::vector<Page>& pages, const std::string& evening
       if (isAccepted(page)) {
         item.record = static_cast<int64_t>(records->size());
         records->push_back({name, page.reading.record});
+        ++outcome.notesAccepted;
+      } else {
+        ++outcome.notesRejected;
       }
       if (withItems) run.items.push_back(std::move(item));
     }
@@ -306,6 +317,72 @@ void BM_StoreEvenings(benchmark::State& state) {
   }
 }
 
+// A field of /proc/self/status in MB: VmRSS, the memory the process holds now, or VmHWM, the
+// most it held since resetPeakMemory.
+double statusMegabytes(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::strtod(line.c_str() + field.size(), nullptr) / 1024;
+  }
+  return 0;
+}
+
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// What the run does once evening 30 is stored: its workbook's reads of the history, then the
+// workbook itself, each timed, with the most memory the process held meanwhile. The evenings
+// before are stored untimed.
+void BM_WorkbookAfterEvenings(benchmark::State& state) {
+  for (auto _ : state) {
+    TemporaryFolder folder;
+    const std::string path = folder.file("history.db");
+    const std::string workbook = folder.file("eps.xlsx");
+    double rssBefore = 0;
+    double readSeconds = 0;
+    double seconds = 0;
+    std::vector<Page> pages = firstPages();
+    bool written = true;
+    for (int number = 1; number <= kEvenings && written; ++number) {
+      const std::string date = daysBefore(kLastEvening, kEvenings - number);
+      if (number > 1) turnPages(pages, date, number, kCodesWithNewNotesPercent);
+      std::vector<CodedRecord> records;
+      const RunToStore run = runOfPages(pages, date, true, &records);
+      std::string err;
+      if (number < kEvenings) {
+        written = storeRun(path, run, records, &err);
+        if (!written) state.SkipWithError(err.c_str());
+        continue;
+      }
+      Database db;
+      StoredRun stored;
+      if (!db.open(path, OpenFor::kWriting, &err) || !storeRunIn(db, run, records, &err, &stored)) {
+        state.SkipWithError(err.c_str());
+        return;
+      }
+      resetPeakMemory();
+      rssBefore = statusMegabytes("VmRSS:");
+      const long start = monotonicMillis();
+      WorkbookHistory history;
+      if (!readWorkbookHistory(db, run, stored, &history, &err)) {
+        state.SkipWithError(err.c_str());
+        return;
+      }
+      readSeconds = secondsSince(start);
+      if (!writeWorkbookFile(workbook, {.records = records, .history = &history}, &err)) {
+        state.SkipWithError(err.c_str());
+        return;
+      }
+      seconds = secondsSince(start);
+    }
+    if (!written) return;
+    state.counters["reads_s"] = readSeconds;
+    state.counters["workbook_s"] = seconds;
+    state.counters["rss_MB_before"] = rssBefore;
+    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(workbook)) / 1e6;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_StoreEvenings)
@@ -314,5 +391,6 @@ BENCHMARK(BM_StoreEvenings)
     ->Args({1, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+BENCHMARK(BM_WorkbookAfterEvenings)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_StoreRunIntoEmptyHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StoreRunAgain)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -5,6 +5,9 @@
 EPSHARVEST_PACKAGES=(g++ cmake make pkg-config libpcre2-dev libcurl4-openssl-dev
   libxlsxwriter-dev zlib1g-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev python3
   python3-openpyxl libc-bin)
+# The workbook printed through LibreOffice to PDF and read back as text (a test of the Linux
+# build); its recommended extras (fonts, Java) are not needed for that.
+EPSHARVEST_PRINT_CHECK_PACKAGES=(--no-install-recommends libreoffice-calc poppler-utils)
 # The Windows build: the cross compiler, zlib for it, apt-get source's unpacker, GoogleTest's
 # sources and tclsh, which SQLite's build needs to make its one-file source sqlite3.c.
 EPSHARVEST_WINDOWS_BUILD_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix

@@ -22,6 +22,11 @@ for argument in "$@"; do
 done
 
 ensure_packages
+# The print test's packages are installed where the script may install; without them that
+# one test is skipped.
+if [ "$(id -u)" -eq 0 ]; then
+  ensure_packages "${EPSHARVEST_PRINT_CHECK_PACKAGES[@]}"
+fi
 configure_and_build "$EPSHARVEST_ROOT/build" -DEPSHARVEST_WERROR=ON
 ctest --test-dir "$EPSHARVEST_ROOT/build" --output-on-failure -j "$(nproc)"
 

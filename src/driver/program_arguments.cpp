@@ -29,6 +29,8 @@ constexpr SettingHelp kSettingsHelp[] = {
     {"EPSHARVEST_JOBS", "同时下载的页面数，1 到 64（默认 4）"},
     {"EPSHARVEST_RETRIES", "下载失败而失败可能是暂时的时候，再试的次数，0 到 5（默认 2）"},
     {"EPSHARVEST_XLSX", "工作簿（.xlsx），用 Excel 或 WPS 表格打开；不设则不写"},
+    {"EPSHARVEST_XLSX_CHARTS",
+     "工作簿的“图表”表中画一致预期走势图的股票数（代码表中的前若干个），0 到 200（默认 30）"},
     {"EPSHARVEST_CSV", "本次读出的全部研报记录，CSV 文件；不设则不写"},
     {"EPSHARVEST_CONSENSUS", "各代码各年度的一致预期，CSV 文件；不设则不写"},
     {"EPSHARVEST_CSV_ENCODING", "两个 CSV 文件的编码：不设为带 BOM 的 UTF-8，填 gbk 则为 GBK"},

@@ -7,7 +7,7 @@
 
 #include "export/export_files.h"
 #include "export/workbook_file.h"
-#include "store/recent_revisions.h"
+#include "store/workbook_history_read.h"
 #include "text/console.h"
 #include "text/gbk_conversion.h"
 #include "text/path_text.h"
@@ -40,20 +40,24 @@ RunFilesWritten writeRunFiles(const Settings& settings, const std::vector<CodedR
     noteFile(&done, settings.consensusFilePath,
              writeConsensusFile(settings.consensusFilePath, records, settings.exportEncoding));
   }
-  std::optional<std::vector<RevisionRow>> revisions;
+  std::optional<WorkbookHistory> forWorkbook;
+  // A workbook whose sheets of the history cannot be read is not written without them.
+  bool historyUnread = false;
   if (!settings.historyPath.empty()) {
     // One connection: the last to close takes the write-ahead log away with it.
     Database history;
     std::string err;
-    std::vector<RevisionRow> recent;
     StoredRun stored;
     const bool kept =
         history.open(settings.historyPath, OpenFor::kWriting, &err, settings.historyWaitMillis) &&
-        storeRunIn(history, run, records, &err, &stored) &&
-        readRecentRevisions(history, run.asOf, &recent, &err);
+        storeRunIn(history, run, records, &err, &stored);
     if (kept) {
-      revisions = std::move(recent);
       done.notesNew = stored.notesNew;
+      WorkbookHistory read;
+      if (!settings.workbookPath.empty()) {
+        historyUnread = !readWorkbookHistory(history, run, stored, &read, &err);
+        if (!historyUnread) forWorkbook = std::move(read);
+      }
     } else {
       // SQLite's messages are UTF-8 text.
       consoleLine(std::string(kCannotStoreMessage) + displayPath(settings.historyPath) + " (" +
@@ -62,9 +66,11 @@ RunFilesWritten writeRunFiles(const Settings& settings, const std::vector<CodedR
     done.files.push_back({settings.historyPath, kept});
   }
   if (!settings.workbookPath.empty()) {
+    const WorkbookContent workbook{.records = records,
+                                   .history = forWorkbook ? &*forWorkbook : nullptr,
+                                   .charts = settings.workbookCharts};
     noteFile(&done, settings.workbookPath,
-             writeWorkbookFile(settings.workbookPath, records, revisions ? &*revisions : nullptr,
-                               nullptr));
+             !historyUnread && writeWorkbookFile(settings.workbookPath, workbook, nullptr));
   }
   return done;
 }

@@ -26,7 +26,7 @@ struct RunFilesWritten {
 };
 
 // Writes the CSV files, stores the run in the history database, then writes the workbook,
-// whose sheet of revisions comes from the database once the run is in it. Each that cannot be
+// whose sheets of the history come from the database once the run is in it. Each that cannot be
 // written is reported with one console line ("未能写入文件: " and the path, or
 // "未能写入数据库: ", the path and SQLite's message in brackets), and its earlier contents
 // stay.

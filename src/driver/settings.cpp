@@ -59,6 +59,7 @@ constexpr SettingName kSettingNames[] = {
     {"EPSHARVEST_CSV_ENCODING", Kind::kText},
     // The workbook, the history database and the unattended evening run.
     {"EPSHARVEST_XLSX", Kind::kPath},
+    {"EPSHARVEST_XLSX_CHARTS", Kind::kText},
     {"EPSHARVEST_DB", Kind::kPath},
     {"EPSHARVEST_WINDOW_DAYS", Kind::kText},
     {"EPSHARVEST_PAUSE", Kind::kText},
@@ -211,6 +212,8 @@ Settings readSettings(const SettingsSources& sources, std::vector<std::string>* 
   settings.consensusFilePath = value("EPSHARVEST_CONSENSUS");
   settings.exportEncoding = encodingFrom(value.text("EPSHARVEST_CSV_ENCODING"));
   settings.workbookPath = value("EPSHARVEST_XLSX");
+  settings.workbookCharts =
+      countFrom(value("EPSHARVEST_XLSX_CHARTS"), 0, kMostTrendCharts, kDefaultTrendCharts);
   settings.historyPath = value("EPSHARVEST_DB");
   settings.windowDays =
       countFrom(value.text("EPSHARVEST_WINDOW_DAYS"), 1, kMaxWindowDays, kDefaultWindowDays);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "export/csv_file.h"
+#include "export/trend_charts.h"
 #include "fetch/download_policy.h"
 #include "fetch/system_proxy.h"
 #include "store/consensus_snapshot.h"
@@ -33,6 +34,8 @@ struct Settings {
   std::string historyPath;   // the SQLite database that keeps every run; empty means none
   // How old an estimate may be and still count in the consensus.
   int windowDays = kDefaultWindowDays;
+  // How many listed codes get a chart in the workbook.
+  int workbookCharts = kDefaultTrendCharts;
   // How long the store waits for another program writing to the database; not a setting.
   int historyWaitMillis = kBusyTimeoutMillis;
   KeyWait keyWait = KeyWait::kWait;  // kSkip: no key wait anywhere, for a scheduled run
@@ -77,7 +80,8 @@ inline constexpr std::string_view kSettingsFileName = "epsharvest.ini";
 // is not one from 0 to 5 counts as 2; a window that is not one from 1 to 3650 counts as 180;
 // an encoding other than "gbk" counts as the default; a pause value of "no", "off", "false" or
 // "0" in any case skips the key waits, any other keeps them. When none of libcurl's proxy
-// variables is set, the user's proxy setting comes from proxyLookup.
+// variables is set, the user's proxy setting comes from proxyLookup. EPSHARVEST_XLSX_CHARTS is
+// how many codes get a chart in the workbook: 30 unless it is a count from 0 to 200.
 // Each line of the file that cannot be used, and a named file that cannot be read, adds a
 // console line to *notices; a refused value adds a line for standard error to *errorNotices,
 // when it is given.

@@ -124,6 +124,36 @@ std::string dividedAndRounded(const Scaled& value, size_t scale, uint64_t diviso
   return quotient;
 }
 
+// The digits of a magnitude with `decimals` of them after a point: "900" and 3 give "0.900".
+std::string withPoint(std::string digits, size_t decimals, bool negative) {
+  if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
+  if (decimals > 0) digits.insert(digits.size() - decimals, 1, '.');
+  if (negative && digits.find_first_not_of("0.") != std::string::npos) digits.insert(0, 1, '-');
+  return digits;
+}
+
+// dividend / divisor of two magnitudes (divisor not zero), rounded to a whole number, a tie
+// up: schoolbook long division, each quotient digit found by subtracting.
+std::string dividedRounded(const std::string& dividend, const std::string& divisor) {
+  std::string quotient;
+  std::string remainder;
+  for (const char digit : dividend) {
+    remainder.push_back(digit);
+    dropLeadingZeros(&remainder);
+    char count = '0';
+    while (compareMagnitudes(remainder, divisor) >= 0) {
+      remainder = subtractMagnitudes(remainder, divisor);
+      ++count;
+    }
+    quotient.push_back(count);
+  }
+  dropLeadingZeros(&quotient);
+  if (compareMagnitudes(addMagnitudes(remainder, remainder), divisor) >= 0) {
+    quotient = addMagnitudes(quotient, "1");
+  }
+  return quotient;
+}
+
 double roundedToDecimals(double value) {
   // The largest double written in full is 309 digits long.
   char buffer[400];
@@ -201,4 +231,27 @@ FigureSummary summarizeFigures(const std::vector<std::string_view>& figures) {
   summary.max = dividedAndRounded(values.back(), scale, 1);
   summary.stddev = sampleStandardDeviation(figures);
   return summary;
+}
+
+std::string figureChange(std::string_view earlier, std::string_view later) {
+  const PlainDecimal before = partsOf(earlier);
+  const PlainDecimal after = partsOf(later);
+  const size_t scale = std::max(before.fraction.size(), after.fraction.size());
+  Scaled negated = scaled(before, scale);
+  negated.negative = !negated.negative && !negated.digits.empty();
+  const Scaled change = add(scaled(after, scale), negated);
+  return withPoint(change.digits, scale, change.negative);
+}
+
+std::optional<std::string> relativeChange(std::string_view change, std::string_view base,
+                                          int decimals) {
+  const PlainDecimal numerator = partsOf(change);
+  const PlainDecimal denominator = partsOf(base);
+  const size_t scale = std::max(numerator.fraction.size(), denominator.fraction.size());
+  const Scaled divisor = scaled(denominator, scale);
+  if (divisor.digits.empty()) return std::nullopt;
+  const auto places = static_cast<size_t>(std::max(decimals, 0));
+  Scaled dividend = scaled(numerator, scale);
+  if (!dividend.digits.empty()) dividend.digits.append(places, '0');
+  return withPoint(dividedRounded(dividend.digits, divisor.digits), places, dividend.negative);
 }

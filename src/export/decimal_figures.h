@@ -1,7 +1,8 @@
 // EPS figures as the notes write them, plain decimals such as "0.65", "-0.16" or "12", and
-// what a consensus makes of several of them. Means and medians are exact decimal arithmetic
-// on the written digits, of any length, rounded to 4 decimals the way a spreadsheet's ROUND
-// rounds, so that anyone recomputing them from the records file gets the same digits.
+// what a consensus makes of several of them, or a revision of two. Means, medians, changes
+// and relative changes are exact decimal arithmetic on the written digits, of any length,
+// rounded (where they are) the way a spreadsheet's ROUND rounds, so that anyone recomputing
+// them from the records file gets the same digits.
 #pragma once
 
 #include <optional>
@@ -28,3 +29,16 @@ struct FigureSummary {
 //   summarizeFigures({"0.5", "0.8"}) gives mean and median "0.6500", min "0.5000",
 //   max "0.8000" and stddev 0.2121
 FigureSummary summarizeFigures(const std::vector<std::string_view>& figures);
+
+// later - earlier of two plain decimal figures, exactly, with as many decimals as the longer
+// fraction of the two; zero is never negative.
+//   figureChange("0.30", "0.03") == "-0.27";  figureChange("-0.16", "0.2") == "0.36"
+//   figureChange("1.00", "1.00") == "0.00"
+std::string figureChange(std::string_view earlier, std::string_view later);
+
+// change / |base| for two plain decimals, rounded to `decimals` decimals, a tie away from
+// zero; nothing when base is zero.
+//   relativeChange("-0.27", "0.30", 3) == "-0.900";  relativeChange("0.36", "-0.16", 3)
+//   == "2.250";  relativeChange("0.5", "0", 3) == std::nullopt
+std::optional<std::string> relativeChange(std::string_view change, std::string_view base,
+                                          int decimals);

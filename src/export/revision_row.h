@@ -12,8 +12,8 @@ struct RevisionRow {
   int fiscalYear = 0;
   std::string dateIso;      // YYYY-MM-DD of the later estimate
   std::string prevDateIso;  // and of the earlier one
-  double prevEps = 0;
-  double eps = 0;
-  double change = 0;  // eps - prevEps
+  // The two figures as the notes write them, plain decimals: "0.30", "-0.16".
+  std::string prevFigure;
+  std::string figure;
   RevisionDirection direction = RevisionDirection::kSame;
 };

@@ -5,15 +5,29 @@
 #include <optional>
 #include <string>
 
+#include "export/decimal_figures.h"
+
 namespace {
 
 // A spreadsheet's number holds 15 significant decimal digits exactly.
 constexpr size_t kMaxSignificantDigits = 15;
 constexpr int kFirstDateYear = 1900;
-constexpr int kRevisionDecimals = 4;
-constexpr std::string_view kUp = "上调";
-constexpr std::string_view kDown = "下调";
+constexpr int kFigureDecimals = 4;
+// A percentage with 1 decimal is a ratio with 3.
+constexpr int kChangeDecimals = 1;
+constexpr int kRatioDecimals = kChangeDecimals + 2;
 constexpr std::string_view kSame = "维持";
+constexpr std::string_view kNewNote = "是";
+
+const std::vector<std::string> kRecordsHeader = {
+    "代码", "日期", "研究机构", "摘要", "首个预测年度", "首年EPS", "次年EPS", "第三年EPS"};
+constexpr std::string_view kNewNoteHeader = "新增";
+const std::vector<std::string> kConsensusHeader = {"代码",   "年度", "机构数", "均值",
+                                                   "中位数", "最低", "最高"};
+const std::vector<std::string> kHistoryConsensusHeader = {"标准差", "上调家数", "下调家数"};
+constexpr std::string_view kLatestHeader = "最新日期";
+const std::vector<std::string> kRevisionsHeader = {
+    "代码", "研究机构", "年度", "原日期", "原EPS", "新日期", "新EPS", "变动", "变动幅度", "方向"};
 
 size_t significantDigits(const PlainDecimal& decimal) {
   size_t count = 0;
@@ -52,16 +66,38 @@ constexpr std::array<Cell (*)(std::string_view), 8> kConsensusColumns = {
 std::string_view directionText(RevisionDirection direction) {
   switch (direction) {
     case RevisionDirection::kUp:
-      return kUp;
+      return kRevisionUp;
     case RevisionDirection::kDown:
-      return kDown;
+      return kRevisionDown;
     case RevisionDirection::kSame:
       break;
   }
   return kSame;
 }
 
+// A figure of the history, shown with 4 decimals.
+Cell historyFigureCell(std::string_view figure) {
+  return numberCell(plainDecimalAsDouble(figure), kFigureDecimals);
+}
+
 }  // namespace
+
+std::vector<std::string> recordsHeader(bool withHistory) {
+  std::vector<std::string> header = kRecordsHeader;
+  if (withHistory) header.emplace_back(kNewNoteHeader);
+  return header;
+}
+
+std::vector<std::string> consensusHeader(bool withHistory) {
+  std::vector<std::string> header = kConsensusHeader;
+  if (withHistory) {
+    header.insert(header.end(), kHistoryConsensusHeader.begin(), kHistoryConsensusHeader.end());
+  }
+  header.emplace_back(kLatestHeader);
+  return header;
+}
+
+std::vector<std::string> revisionsHeader() { return kRevisionsHeader; }
 
 Cell figureCell(std::string_view text) {
   if (text.empty()) return Cell();
@@ -80,6 +116,14 @@ std::vector<Cell> recordCells(const CodedRecord& coded) {
           yearCell(r.year),     figureCell(r.eps1),     figureCell(r.eps2), figureCell(r.eps3)};
 }
 
+Cell relativeChangeCell(std::string_view earlier, std::string_view later) {
+  const std::optional<std::string> ratio =
+      relativeChange(figureChange(earlier, later), earlier, kRatioDecimals);
+  return ratio ? percentCell(plainDecimalAsDouble(*ratio), kChangeDecimals) : Cell();
+}
+
+Cell newNoteCell(bool isNew) { return isNew ? textCell(kNewNote) : Cell(); }
+
 std::vector<Cell> consensusCells(const CsvRow& row) {
   std::vector<Cell> cells;
   cells.reserve(row.size());
@@ -90,14 +134,30 @@ std::vector<Cell> consensusCells(const CsvRow& row) {
   return cells;
 }
 
+std::vector<Cell> consensusCells(const ConsensusRow& row) {
+  const auto figure = [](double value) { return numberCell(value, kFigureDecimals); };
+  return {textCell(row.code),
+          numberCell(static_cast<double>(row.fiscalYear), 0),
+          numberCell(static_cast<double>(row.houses), 0),
+          figure(row.mean),
+          figure(row.median),
+          figure(row.min),
+          figure(row.max),
+          row.stddev ? figure(*row.stddev) : Cell(),
+          numberCell(static_cast<double>(row.up), 0),
+          numberCell(static_cast<double>(row.down), 0),
+          dateOrTextCell(row.latest)};
+}
+
 std::vector<Cell> revisionCells(const RevisionRow& row) {
   return {textCell(row.code),
           textCell(row.house),
           numberCell(row.fiscalYear, 0),
-          dateOrTextCell(row.dateIso),
           dateOrTextCell(row.prevDateIso),
-          numberCell(row.prevEps, kRevisionDecimals),
-          numberCell(row.eps, kRevisionDecimals),
-          numberCell(row.change, kRevisionDecimals),
+          historyFigureCell(row.prevFigure),
+          dateOrTextCell(row.dateIso),
+          historyFigureCell(row.figure),
+          historyFigureCell(figureChange(row.prevFigure, row.figure)),
+          relativeChangeCell(row.prevFigure, row.figure),
           textCell(directionText(row.direction))};
 }

@@ -16,10 +16,18 @@ constexpr const char* kHousesWithNotes = R"sql(
 SELECT DISTINCT code, house FROM notes WHERE date_iso > ?1 AND date_iso <= ?2 AND house <> ''
 )sql";
 
+// The figures as the two notes write them: eps1 for the note's year, eps2 and eps3 for the
+// years after.
 constexpr const char* kRevisionsOfHouse = R"sql(
-SELECT r.code, r.house, r.fiscal_year, r.date_iso, r.prev_date_iso, r.prev_eps, r.eps,
+SELECT r.code, r.house, r.fiscal_year, r.date_iso, r.prev_date_iso,
+       CASE r.fiscal_year - CAST(p.year AS INTEGER)
+         WHEN 0 THEN p.eps1 WHEN 1 THEN p.eps2 ELSE p.eps3 END,
+       CASE r.fiscal_year - CAST(n.year AS INTEGER)
+         WHEN 0 THEN n.eps1 WHEN 1 THEN n.eps2 ELSE n.eps3 END,
        r.direction, n.last_run, n.page_position, r.note_id
-FROM revisions AS r JOIN notes AS n ON n.note_id = r.note_id
+FROM revisions AS r
+  JOIN notes AS n ON n.note_id = r.note_id
+  JOIN notes AS p ON p.note_id = r.prev_note_id
 WHERE r.code = ?3 AND r.house = ?4 AND r.date_iso > ?1 AND r.date_iso <= ?2
 )sql";
 
@@ -80,9 +88,8 @@ bool readRecentRevisions(Database& db, const std::string& asOf, std::vector<Revi
       row.fiscalYear = static_cast<int>(revisions.integer(2));
       row.dateIso = revisions.text(3);
       row.prevDateIso = revisions.text(4);
-      row.prevEps = revisions.real(5);
-      row.eps = revisions.real(6);
-      row.change = row.eps - row.prevEps;  // as the view computes it
+      row.prevFigure = revisions.text(5);
+      row.figure = revisions.text(6);
       row.direction = directionOf(revisions.text(7));
       ordered.lastRun = revisions.integer(8);
       ordered.hasPosition = !revisions.isNull(9);
@@ -93,6 +100,7 @@ bool readRecentRevisions(Database& db, const std::string& asOf, std::vector<Revi
   }
   std::sort(found.begin(), found.end(), isNewerFirst);
   rows->clear();
+  rows->reserve(found.size());
   for (OrderedRow& ordered : found) rows->push_back(std::move(ordered.row));
   return true;
 }

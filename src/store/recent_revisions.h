@@ -10,7 +10,7 @@
 
 // The rows of the revisions view dated within the kRevisionDays (28) days up to asOf, after
 // asOf minus 28 days and not after asOf: newest first (date_iso, then note_id, descending),
-// then by fiscal year. Codes and houses come back as GBK, as the records hold them. False
-// with SQLite's message in *err.
+// then by fiscal year, with the two figures as their notes write them. Codes and houses come
+// back as GBK, as the records hold them. False with SQLite's message in *err.
 bool readRecentRevisions(Database& db, const std::string& asOf, std::vector<RevisionRow>* rows,
                          std::string* err);

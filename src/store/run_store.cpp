@@ -322,7 +322,9 @@ class PageItems {
     int64_t lastRun = 0;
     if (step == Step::kRow) {
       lastRun = query.integer(0);
-      *same = query.text(1) == digest;
+      // A code listed twice: its second page goes the whole way, so that its records learn
+      // which of their notes this run stored first.
+      *same = query.text(1) == digest && lastRun != runId_;
     }
     query.reset();
     if (!*same) return true;

@@ -143,6 +143,21 @@ TEST(ReadSettings, ExportFilesAreOffUnlessNamed) {
   EXPECT_EQ(set.workbookPath, "out/盈利预测.xlsx");
 }
 
+TEST(ReadSettings, TheWorkbooksChartsAreACountUpTo200) {
+  EXPECT_EQ(fromEnvironment({}).workbookCharts, 30);
+  struct Case {
+    const char* value;
+    int want;  // 0 to 200, else 30
+  };
+  const Case cases[] = {{"0", 0},      {"1", 1},         {"030", 30}, {"200", 200},
+                        {" 12\t", 12}, {"", 30},         {"201", 30}, {"-1", 30},
+                        {"+5", 30},    {"5 charts", 30}, {"2.5", 30}, {"99999999999999999999", 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.value + "\"");
+    EXPECT_EQ(fromEnvironment({{"EPSHARVEST_XLSX_CHARTS", c.value}}).workbookCharts, c.want);
+  }
+}
+
 TEST(ReadSettings, OnlyGbkChangesTheExportEncoding) {
   struct Case {
     const char* value;  // nullptr: EPSHARVEST_CSV_ENCODING not set

@@ -149,4 +149,43 @@ TEST(SummarizeFigures, ExactDecimalsRoundedLikeASpreadsheet) {
   }
 }
 
+// A revision's change and its change relative to the earlier figure, as written: never the
+// noise of binary arithmetic (0.03 - 0.30 is -0.2699999999999996 in doubles).
+TEST(FigureChange, IsTheExactDifferenceAndItsRatioToTheEarlierFigure) {
+  struct Case {
+    std::string earlier;
+    std::string later;
+    std::string change;
+    std::optional<std::string> relative;  // to 3 decimals: a percentage with 1
+  };
+  const std::string longFigure = "0." + std::string(40, '3');
+  const Case cases[] = {
+      {"0.30", "0.03", "-0.27", "-0.900"},
+      {"-0.16", "0.20", "0.36", "2.250"},
+      {"1.00", "1.00", "0.00", "0.000"},
+      {"0", "0.5", "0.5", std::nullopt},
+      {"0.00", "-0.5", "-0.50", std::nullopt},
+      {"-0", "1", "1", std::nullopt},
+      {"0.5", "0.8", "0.3", "0.600"},
+      {"3", "1", "-2", "-0.667"},            // 0.6666... rounds away from zero
+      {"2", "2.001", "0.001", "0.001"},      // 0.0005: a tie goes up
+      {"-2", "-2.001", "-0.001", "-0.001"},  // and down below zero, away from zero
+      {"8", "8.0039", "0.0039", "0.000"},    // 0.0004875 rounds to zero, without a sign
+      {"8", "7.9961", "-0.0039", "0.000"},
+      {"007.10", "12", "4.90", "0.690"},
+      {"-1.5", "-3", "-1.5", "-1.000"},  // a deeper loss is a fall however the sign stands
+      {"99999999999999999999", "100000000000000000000", "1", "0.000"},
+      {"0.1", longFigure, "0." + std::string(1, '2') + std::string(39, '3'), "2.333"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.earlier + " -> " + c.later);
+    const std::string change = figureChange(c.earlier, c.later);
+    EXPECT_EQ(change, c.change);
+    EXPECT_EQ(relativeChange(change, c.earlier, 3), c.relative);
+  }
+  EXPECT_EQ(relativeChange("1", "3", 0), "0");
+  EXPECT_EQ(relativeChange("2", "3", 0), "1");
+  EXPECT_EQ(relativeChange("1", "3", 6), "0.333333");
+}
+
 }  // namespace

@@ -5,35 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "support/described_cells.h"
+
 namespace {
-
-// A cell written out so that a table row reads as what the cell is.
-std::string describe(const Cell& cell) {
-  switch (cell.kind) {
-    case CellKind::kEmpty:
-      return "empty";
-    case CellKind::kText:
-      return "text " + cell.text;
-    case CellKind::kNumber: {
-      char shown[64];
-      std::snprintf(shown, sizeof shown, "number %.*f", cell.decimals, cell.number);
-      return shown;
-    }
-    case CellKind::kDate: {
-      char shown[32];
-      std::snprintf(shown, sizeof shown, "date %04d-%02d-%02d", cell.date.year, cell.date.month,
-                    cell.date.day);
-      return shown;
-    }
-  }
-  return "?";
-}
-
-std::vector<std::string> describe(const std::vector<Cell>& cells) {
-  std::vector<std::string> described;
-  for (const Cell& cell : cells) described.push_back(describe(cell));
-  return described;
-}
 
 TEST(WorkbookCells, AFigureIsANumberWhereItIsAPlainDecimal) {
   struct Case {
@@ -137,24 +111,63 @@ TEST(WorkbookCells, RecordsConsensusRowsAndRevisionsGiveTheirColumnsTypes) {
            consensusCells({"code", "year", "houses", "mean", "median", "min", "max", "latest"})),
        {"text code", "text year", "text houses", "text mean", "text median", "text min", "text max",
         "text latest"}},
+      {"a row of the history's consensus",
+       describe(consensusCells(
+           ConsensusRow{"000002", 2018, 2, 0.65, 0.65, 0.5, 0.8, 0.2121, 1, 0, "2017-10-08"})),
+       {"text 000002", "number 2018", "number 2", "number 0.6500", "number 0.6500", "number 0.5000",
+        "number 0.8000", "number 0.2121", "number 1", "number 0", "date 2017-10-08"}},
+      {"a row of the history's consensus of one house",
+       {describe(consensusCells(ConsensusRow{"000002", 2018, 1, 0.5, 0.5, 0.5, 0.5, std::nullopt, 0,
+                                             0, "2017-10-08"})
+                     .at(7))},
+       {"empty"}},
       {"a revision up",
-       describe(revisionCells({"600000", "甲乙证券", 2018, "2017-10-08", "2017-09-30", 0.5, 0.7,
-                               0.2, RevisionDirection::kUp})),
-       {"text 600000", "text 甲乙证券", "number 2018", "date 2017-10-08", "date 2017-09-30",
-        "number 0.5000", "number 0.7000", "number 0.2000", "text 上调"}},
+       describe(revisionCells({"600000", "甲乙证券", 2018, "2017-10-08", "2017-09-30", "0.5", "0.7",
+                               RevisionDirection::kUp})),
+       {"text 600000", "text 甲乙证券", "number 2018", "date 2017-09-30", "number 0.5000",
+        "date 2017-10-08", "number 0.7000", "number 0.2000", "percent 40.0%", "text 上调"}},
       {"a revision down and one the same",
-       {describe(revisionCells({"1", "A", 2019, "2017-10-08", "2017-09-30", 0.5, -0.16, -0.66,
+       {describe(revisionCells({"1", "A", 2019, "2017-10-08", "2017-09-30", "0.5", "-0.16",
                                 RevisionDirection::kDown})
                      .back()),
-        describe(revisionCells({"1", "A", 2019, "2017-10-08", "2017-09-30", 0.5, 0.5, 0,
+        describe(revisionCells({"1", "A", 2019, "2017-10-08", "2017-09-30", "0.5", "0.5",
                                 RevisionDirection::kSame})
                      .back())},
        {"text 下调", "text 维持"}},
+      {"a note new and one stored before",
+       {describe(newNoteCell(true)), describe(newNoteCell(false))},
+       {"text 是", "empty"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.got, c.want);
   }
+}
+
+// A revision's change is the exact difference of the figures as written, its relative change
+// exact to the tenth of a percent; an earlier figure of 0 has none.
+TEST(WorkbookCells, ARevisionsChangeIsExact) {
+  struct Case {
+    std::string earlier;
+    std::string later;
+    double change;
+    std::string relative;
+  };
+  const Case cases[] = {
+      {"0.30", "0.03", -0.27, "percent -90.0%"}, {"-0.16", "0.20", 0.36, "percent 225.0%"},
+      {"1.00", "1.00", 0, "percent 0.0%"},       {"0", "0.5", 0.5, "empty"},
+      {"3", "1", -2, "percent -66.7%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.earlier + " -> " + c.later);
+    const std::vector<Cell> cells =
+        revisionCells({"1", "A", 2019, "2017-10-08", "2017-09-30", c.earlier, c.later});
+    EXPECT_EQ(cells.at(7).number, c.change);  // the nearest double of the exact decimal
+    EXPECT_EQ(cells.at(7).decimals, 4);
+    EXPECT_EQ(describe(cells.at(8)), c.relative);
+  }
+  EXPECT_EQ(relativeChangeCell("0.30", "0.03").number, -0.9);
+  EXPECT_EQ(relativeChangeCell("3", "1").number, -0.667);
 }
 
 }  // namespace

@@ -70,9 +70,17 @@ class WorkbookFile : public testing::Test {
   const std::vector<CodedRecord> records_ = {
       {"000549", {"2017-09-30", "点评:好", "甲乙证券", "2017", "0.5", "0.7", ""}},
       {"006923", {"2018-02-31", "=1+1", "丙丁", "2018", "-0.16", "", ""}}};
-  const std::vector<RevisionRow> revisions_ = {{"000549", "甲乙证券", 2018, "2017-10-08",
-                                                "2017-09-30", 0.5, 0.7, 0.2,
-                                                RevisionDirection::kUp}};
+  WorkbookHistory history() const {
+    WorkbookHistory made;
+    made.windowDays = 180;
+    made.recordIsNew = {true, false};
+    made.consensus = {{"000549", 2017, 1, 0.5, 0.5, 0.5, 0.5, std::nullopt, 0, 0, "2017-09-30"}};
+    made.revisions = {{"000549", "甲乙证券", 2018, "2017-10-08", "2017-09-30", "0.5", "0.7",
+                       RevisionDirection::kUp}};
+    made.trend = {{"2017-09-30", "2017-10-08"},
+                  {{"000549", 2017, {0.5, std::nullopt}}, {"000549", 2018, {0.5, 0.7}}}};
+    return made;
+  }
   TemporaryFolder folder_;
 };
 
@@ -83,24 +91,40 @@ TEST_F(WorkbookFile, ReplacesTheEarlierFileInAFolderNamedInChinese) {
   const std::string path = folder + "/预测.xlsx";
   writeBytes(path, "earlier");
   std::string err;
+  const WorkbookHistory read = history();
+  // The library's temporary files are all closed again: on Linux they have no name, so the
+  // process's open files tell (a sheet of charts alone once kept one open); on Windows they
+  // would stay in the folder.
+  const std::filesystem::path openFiles = "/proc/self/fd";
+#ifdef __linux__
+  const bool countsOpenFiles = std::filesystem::exists(openFiles);
+#else
+  const bool countsOpenFiles = false;
+#endif
+  const size_t openBefore = countsOpenFiles ? entries(openFiles.string()) : 0;
   for (const WorkbookMemory memory : {WorkbookMemory::kOrdinary, WorkbookMemory::kConstant}) {
-    ASSERT_TRUE(writeWorkbookFile(path, records_, &revisions_, &err, memory)) << err;
+    ASSERT_TRUE(writeWorkbookFile(path, {.records = records_, .history = &read}, &err, memory))
+        << err;
     EXPECT_TRUE(readBytes(path).starts_with(kZipStart));
     EXPECT_EQ(entries(folder), 1u);  // nothing else left beside it
+    if (countsOpenFiles) {
+      EXPECT_EQ(entries(openFiles.string()), openBefore);
+    }
   }
-  ASSERT_TRUE(writeWorkbookFile(path, {}, nullptr, &err)) << err;
+  const std::vector<CodedRecord> none;
+  ASSERT_TRUE(writeWorkbookFile(path, {.records = none}, &err)) << err;
   EXPECT_TRUE(readBytes(path).starts_with(kZipStart));
 }
 
 TEST_F(WorkbookFile, AWorkbookThatCannotBeWrittenLeavesWhatWasThere) {
   std::string err;
-  EXPECT_FALSE(writeWorkbookFile(folder_.file("missing/eps.xlsx"), records_, nullptr, &err));
+  EXPECT_FALSE(writeWorkbookFile(folder_.file("missing/eps.xlsx"), {.records = records_}, &err));
   EXPECT_NE(err, "");
   const std::string folderInTheWay = folder_.file("taken");
   std::filesystem::create_directory(nativePath(folderInTheWay));
   writeBytes(folderInTheWay + "/inside", "kept");
   err.clear();
-  EXPECT_FALSE(writeWorkbookFile(folderInTheWay, records_, nullptr, &err));
+  EXPECT_FALSE(writeWorkbookFile(folderInTheWay, {.records = records_}, &err));
   EXPECT_NE(err, "");
   EXPECT_EQ(readBytes(folderInTheWay + "/inside"), "kept");
   EXPECT_EQ(entries(folder_.path()), 1u);  // no temporary file left behind

@@ -151,14 +151,40 @@ TEST_F(RunStore, ItemsReadAgainMoveOnAndOnesThatLeftStay) {
   store(runOfItems("2026-12-24", {"A", "a", "B", "b", "C", "c", "D", "d"}), {});
   store(runOfItems("2026-12-25", {"A", "a", "B", "x", "X", "c", "D", "d"}), {});
   EXPECT_EQ(rows("SELECT code, text, first_run, last_run FROM items ORDER BY item_id"),
-            (std::vector<std::string>{"600000|A|1|2", "000002|a|1|2", "600000|B|1|2",
-                                      "000002|b|1|1", "600000|C|1|1", "000002|c|1|2",
-                                      "600000|D|1|2", "000002|d|1|2", "000002|x|2|2",
-                                      "600000|X|2|2"}));
+            (std::vector<std::string>{
+                "600000|A|1|2", "000002|a|1|2", "600000|B|1|2", "000002|b|1|1", "600000|C|1|1",
+                "000002|c|1|2", "600000|D|1|2", "000002|d|1|2", "000002|x|2|2", "600000|X|2|2"}));
   // The same pages once more: all that the second run read moves on, and nothing else.
   store(runOfItems("2026-12-26", {"A", "a", "B", "x", "X", "c", "D", "d"}), {});
   EXPECT_EQ(rows("SELECT group_concat(text || last_run, ' ') FROM items"),
             (std::vector<std::string>{"A3 a3 B3 b1 C1 c3 D3 d3 x3 X3"}));
+}
+
+// A code listed twice: the records of both its pages say that their note is new.
+TEST_F(RunStore, BothPagesOfACodeListedTwiceKnowTheirNewNotes) {
+  RunToStore run = runOn("2026-12-24", 2);
+  const std::vector<CodedRecord> records = {note("600000", "2026-12-01", "A", "2026", "0.5"),
+                                            note("600000", "2026-12-01", "A", "2026", "0.5")};
+  for (int64_t record : {0, 1}) {
+    ItemOfRun item;
+    item.code = "600000";
+    item.text = "1.A's note";
+    item.outcome = "accepted";
+    item.record = record;
+    run.items.push_back(item);
+    run.items.push_back(item);
+    run.items.back().code = "000002";  // another code between the two pages
+    run.items.back().record = -1;
+    run.items.back().outcome = "getEps";
+  }
+  Database db;
+  std::string err;
+  StoredRun stored;
+  ASSERT_TRUE(db.open(path_, OpenFor::kWriting, &err) &&
+              storeRunIn(db, run, records, &err, &stored))
+      << err;
+  EXPECT_EQ(stored.recordIsNew, (std::vector<bool>{true, true}));
+  EXPECT_EQ(stored.notesNew, 1);
 }
 
 TEST_F(RunStore, EstimatesAndRevisionsFollowEachHousesNotes) {
@@ -196,9 +222,11 @@ TEST_F(RunStore, EstimatesAndRevisionsFollowEachHousesNotes) {
   EXPECT_EQ(shown, (std::vector<std::string>{"600000|E|2026|2026-12-24|2026-12-24|down",
                                              "600000|F|2026|2026-12-01|2026-11-01|same",
                                              "600000|D|2026|2026-11-27|2026-11-01|down"}));
-  EXPECT_DOUBLE_EQ(recent[2].prevEps, 0.8);
-  EXPECT_DOUBLE_EQ(recent[2].eps, 0.7);
-  EXPECT_DOUBLE_EQ(recent[2].change, 0.7 - 0.8);
+  // The figures as the notes write them: F's "0.5" twice, D's earlier "0.80".
+  EXPECT_EQ(recent[1].prevFigure, "0.5");
+  EXPECT_EQ(recent[1].figure, "0.5");
+  EXPECT_EQ(recent[2].prevFigure, "0.80");
+  EXPECT_EQ(recent[2].figure, "0.70");
 }
 
 // The window reaches back EPSHARVEST_WINDOW_DAYS days: with 30, only what is dated from
