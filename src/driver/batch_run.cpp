@@ -14,6 +14,7 @@
 #include "driver/run_summary.h"
 #include "driver/run_title.h"
 #include "export/coded_record.h"
+#include "export/rejected_items.h"
 #include "fetch/download_status.h"
 #include "fetch/downloads_ahead.h"
 #include "fetch/page_download.h"
@@ -58,8 +59,9 @@ std::vector<PageRequest> pageRequests(const Settings& settings,
 
 // What the run keeps of its notes besides the console lines, each only when given.
 struct RunNotes {
-  std::vector<CodedRecord>* records = nullptr;  // the accepted records, for the files
-  std::vector<ItemOfRun>* items = nullptr;      // every item, for the history
+  std::vector<CodedRecord>* records = nullptr;    // the accepted records, for the files
+  std::vector<ItemOfRun>* items = nullptr;        // every item, for the history
+  std::vector<RejectedItem>* rejected = nullptr;  // the rejected items, for the workbook
 };
 
 // Decodes every note item of one page; gives the accepted lines, each ending in "\n", counts
@@ -82,6 +84,10 @@ std::string decodePage(const std::string& code, const std::vector<std::string>& 
     } else {
       consoleLine(reading.message);
       ++page->notesRejected;
+      if (notes.rejected) {
+        notes.rejected->push_back(
+            rejectedItem(code, reading.record.date, decodeStepOf(reading.message), item));
+      }
       kept.message = std::move(reading.message);
     }
     if (notes.items) {
@@ -128,13 +134,16 @@ int runBatch(const Settings& settings, const WallClock& clock) {
     session.emplace(kPageUserAgent, settings.systemProxy);
   }
 
-  // The records are kept only for the files that need them, the items for the history.
+  // The records are kept only for the files that need them, the items for the history, the
+  // rejected ones for the workbook.
   const bool exporting = !settings.recordsFilePath.empty() || !settings.consensusFilePath.empty() ||
                          !settings.workbookPath.empty() || !settings.historyPath.empty();
   std::vector<CodedRecord> runRecords;
   std::vector<ItemOfRun> runItems;
+  std::vector<RejectedItem> rejectedItems;
   const RunNotes keep{.records = exporting ? &runRecords : nullptr,
-                      .items = settings.historyPath.empty() ? nullptr : &runItems};
+                      .items = settings.historyPath.empty() ? nullptr : &runItems,
+                      .rejected = settings.workbookPath.empty() ? nullptr : &rejectedItems};
 
   std::string runLines;
   RunTitle title(codes.size());
@@ -190,7 +199,7 @@ int runBatch(const Settings& settings, const WallClock& clock) {
                        .rules = kDecodingRulesVersion,
                        .windowDays = settings.windowDays};
   // Written before the pause: a user who closes the window there loses no file.
-  const RunFilesWritten files = writeRunFiles(settings, runRecords, run);
+  const RunFilesWritten files = writeRunFiles(settings, runRecords, rejectedItems, run);
   title.restore();
   for (const std::string& line : runSummaryLines(run.pages, !settings.host.empty(), files)) {
     consoleNote(line);

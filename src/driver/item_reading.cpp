@@ -8,9 +8,6 @@ ItemReading readItem(const std::string& item) {
   std::string message = decodeGEXX(reading.record, item);
   const DecodeStep step = decodeStepOf(message);
   reading.outcome = decodeStepName(step);
-  if (step != DecodeStep::kAccepted) {
-    reading.message = std::move(message);
-    reading.record = ReportRecord();
-  }
+  if (step != DecodeStep::kAccepted) reading.message = std::move(message);
   return reading;
 }

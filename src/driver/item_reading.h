@@ -7,5 +7,6 @@
 #include "store/history_reread.h"
 
 // decodeGEXX's result for the item: "accepted" with its record, or the step that rejected it
-// with the line the console prints for it.
+// with the line the console prints for it (the record then holds what the steps before wrote,
+// the note's date among it where its header has one).
 ItemReading readItem(const std::string& item);

@@ -30,7 +30,7 @@ bool RunFilesWritten::all() const {
 }
 
 RunFilesWritten writeRunFiles(const Settings& settings, const std::vector<CodedRecord>& records,
-                              const RunToStore& run) {
+                              const std::vector<RejectedItem>& rejected, const RunToStore& run) {
   RunFilesWritten done;
   if (!settings.recordsFilePath.empty()) {
     noteFile(&done, settings.recordsFilePath,
@@ -68,7 +68,8 @@ RunFilesWritten writeRunFiles(const Settings& settings, const std::vector<CodedR
   if (!settings.workbookPath.empty()) {
     const WorkbookContent workbook{.records = records,
                                    .history = forWorkbook ? &*forWorkbook : nullptr,
-                                   .charts = settings.workbookCharts};
+                                   .charts = settings.workbookCharts,
+                                   .rejected = &rejected};
     noteFile(&done, settings.workbookPath,
              !historyUnread && writeWorkbookFile(settings.workbookPath, workbook, nullptr));
   }

@@ -10,6 +10,7 @@
 
 #include "driver/settings.h"
 #include "export/coded_record.h"
+#include "export/rejected_items.h"
 #include "store/run_store.h"
 
 // One file that the settings ask for, the database too, and whether it was written.
@@ -31,4 +32,4 @@ struct RunFilesWritten {
 // "未能写入数据库: ", the path and SQLite's message in brackets), and its earlier contents
 // stay.
 RunFilesWritten writeRunFiles(const Settings& settings, const std::vector<CodedRecord>& records,
-                              const RunToStore& run);
+                              const std::vector<RejectedItem>& rejected, const RunToStore& run);

@@ -68,6 +68,14 @@ void writeCharts(Workbook& book, const WorkbookContent& content) {
                      trendCharts(content.history->trend, content.charts), kChartRowsPerPage);
 }
 
+constexpr std::string_view kRejectedSheet = "未采用";
+
+void writeRejected(Workbook& book, const WorkbookContent& content) {
+  book.addSheet(kRejectedSheet, rejectedHeader());
+  if (!content.rejected) return;
+  for (const RejectedItem& item : *content.rejected) book.addRow(rejectedCells(item));
+}
+
 bool always(const WorkbookContent&) { return true; }
 bool withHistory(const WorkbookContent& content) { return content.history != nullptr; }
 bool withCharts(const WorkbookContent& content) {
@@ -81,7 +89,7 @@ struct SheetOfWorkbook {
 };
 constexpr SheetOfWorkbook kSheets[] = {
     {always, writeRecords},    {always, writeConsensus},  {withHistory, writeRevisions},
-    {withHistory, writeTrend}, {withCharts, writeCharts},
+    {withHistory, writeTrend}, {withCharts, writeCharts}, {always, writeRejected},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/coded_record.h"
+#include "export/rejected_items.h"
 #include "export/trend_charts.h"
 #include "export/workbook.h"
 #include "export/workbook_history.h"
@@ -18,6 +19,7 @@ struct WorkbookContent {
   // What the history database says of the run; none without the database.
   const WorkbookHistory* history = nullptr;
   int charts = kDefaultTrendCharts;  // how many codes get a chart, 0 to kMostTrendCharts
+  const std::vector<RejectedItem>* rejected = nullptr;  // the run's rejected items, in order
 };
 
 // The workbook at path, its sheets in this order:
@@ -29,7 +31,9 @@ struct WorkbookContent {
 // - with the history, 修订: the recent revisions, rises red and falls green;
 // - with the history, 趋势: each listed code's mean for two fiscal years at the last run dates
 //   and its change over 30 days (red and green), and 图表: the charts of the first
-//   content.charts codes, drawn from 趋势 (none when that is 0).
+//   content.charts codes, drawn from 趋势 (none when that is 0);
+// - 未采用: the rejected items, one a row, with the date the decoder found, the reason in
+//   Chinese and the item's first 200 characters (an empty sheet when none are given).
 // The headers are Chinese; the cells are typed as workbook_cells says. False when it cannot
 // be written, with *err saying why; the earlier file then stays.
 bool writeWorkbookFile(const std::string& path, const WorkbookContent& content, std::string* err,

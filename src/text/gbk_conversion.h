@@ -22,6 +22,11 @@ std::u16string gbkToUtf16(std::string_view gbk, CutCharacter atEnd);
 //   gbkToUtf8("2017\xC4\xEA", CutCharacter::kDrop) == "2017年" (as UTF-8 bytes)
 std::string gbkToUtf8(std::string_view gbk, CutCharacter atEnd);
 
+// The first count characters of GBK text, as gbkToUtf16 reads them into characters (a byte it
+// cannot read, as U+FFFD, one of them); the whole text when it has no more.
+//   gbkHead("2017\xC4\xEA\xB6\xC8", 5) == "2017\xC4\xEA"
+std::string_view gbkHead(std::string_view gbk, size_t count);
+
 // Whether the text ends in a lead byte that starts a character but has no trail byte after
 // it: the first half of a character, cut at a byte count or written before its second half.
 //   endsInCutCharacter("2017\xC4") == true, endsInCutCharacter("\xC4\xC4") == false

@@ -86,7 +86,8 @@ class WindowsConsole(unittest.TestCase):
                     with zipfile.ZipFile(workbook) as book:
                         sheets = re.findall(r'<sheet name="([^"]+)"',
                                             book.read("xl/workbook.xml").decode("utf-8"))
-                    self.assertEqual(sheets, ["记录", "一致预期", "修订"])
+                    self.assertEqual(sheets,
+                                     ["记录", "一致预期", "修订", "趋势", "图表", "未采用"])
             self.assertEqual(runs["chinese"].stdout, runs["plain"].stdout)
 
     def test_at_a_console_a_page_that_cannot_be_read_does_not_wait_for_a_key(self):

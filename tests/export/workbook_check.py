@@ -375,11 +375,52 @@ def check_charts(check, path, codes, trend_rows_count, dates):
     check.expect(trend_rows_count == len(codes) * TREND_YEARS, "a trend row for each code")
 
 
+REJECTED_HEADER = ["代码", "日期", "原因", "文本"]
+REASONS = {"getAuthor": "无法识别出处", "not_research": "非研报", "getEps": "无法取得EPS",
+           "getYear": "无法取得年份"}
+# The header of a note, as the decoder finds it in the item's GBK bytes without spaces: its
+# date, then 【出处】 and 20 bytes.
+NOTE_HEADER = re.compile(rb"\xa1\xbe(\d+-\d+-\d+)\xa1\xbf\xa1\xbe\xb3\xf6\xb4\xa6\xa1\xbf\S{20}")
+REJECTED_CHARACTERS = 200
+# The database keeps an item's text as first read; the run may number it otherwise, which
+# moves the end of its first 200 characters too.
+PAGE_NUMBER = re.compile(r"^\d+\.")
+COMPARED_CHARACTERS = 190
+
+
+def unnumbered(text):
+    return PAGE_NUMBER.sub("", text)[:COMPARED_CHARACTERS]
+
+
+def check_rejected(check, sheet, db, run_id, where):
+    """未采用 holds the items that the run rejected, as the database keeps them: the code, the
+    date of the note's header where it has one, the reason of the step and the first 200
+    characters of the text."""
+    want = []
+    for code, text, raw, outcome in db.execute(
+            "SELECT code, text, raw, outcome FROM items "
+            "WHERE last_run = ? AND outcome <> 'accepted'", (run_id,)):
+        header = NOTE_HEADER.search(raw.replace(b" ", b""))
+        day = header.group(1).decode()[:CELL_CHARACTERS] if header else None
+        want.append((code, day, REASONS[outcome], unnumbered(text)))
+    check.expect(len(want) > 1, f"{where}: rejected items to compare")
+    rows = [tuple(cell.value for cell in row) for row in sheet.iter_rows(min_row=2)]
+    check.expect(all(len(text) <= REJECTED_CHARACTERS for *_, text in rows),
+                 f"{where}: 未采用's texts longer than {REJECTED_CHARACTERS} characters")
+    got = [(code, day.strftime("%Y-%m-%d") if hasattr(day, "strftime") else day, reason,
+            unnumbered(text)) for code, day, reason, text in rows]
+    check.expect([cell.value for cell in sheet[1]] == REJECTED_HEADER,
+                 f"{where}: 未采用's header {[cell.value for cell in sheet[1]]}")
+    check.expect(sorted(got, key=str) == sorted(want, key=str),
+                 f"{where}: 未采用 has {len(got)} rows, the database {len(want)}: "
+                 f"{[row[:3] for row in sorted(set(got) ^ set(want), key=str)[:3]]}")
+
+
 def check_with_history(check, folder, path):
     db = sqlite3.connect(os.path.join(folder, "history.db"))
     run_id, as_of = db.execute("SELECT run_id, as_of FROM runs ORDER BY run_id DESC").fetchone()
     book = openpyxl.load_workbook(path)
-    sheets = ["记录", "一致预期", "修订", "趋势", "图表"]
+    sheets = ["记录", "一致预期", "修订", "趋势", "图表", "未采用"]
     check.expect(book.sheetnames == sheets, f"sheets {book.sheetnames}")
     if book.sheetnames != sheets:
         return
@@ -448,13 +489,14 @@ def check_with_history(check, folder, path):
     charts = book["图表"]
     check.expect(charts["A1"].value == "一致预期EPS走势：数据取自“趋势”表" and charts["A1"].font.b,
                  f"图表!A1 is {charts['A1'].value!r}")
+    check_rejected(check, book["未采用"], db, run_id, "with the history")
     for name in sheets:
         check_printing(check, book[name])
 
 
 def check_without_history(check, folder, path):
     book = openpyxl.load_workbook(path)
-    sheets = ["记录", "一致预期"]
+    sheets = ["记录", "一致预期", "未采用"]
     check.expect(book.sheetnames == sheets, f"{WITHOUT_HISTORY}: sheets {book.sheetnames}")
     if book.sheetnames != sheets:
         return
@@ -466,6 +508,10 @@ def check_without_history(check, folder, path):
     note = book["一致预期"]["A1"].comment
     check.expect(note is not None and "CSV" in note.text,
                  f"{WITHOUT_HISTORY}: 一致预期!A1's note {note and note.text!r}")
+    # The same pages as the run with the history read: the same rejected items.
+    db = sqlite3.connect(os.path.join(folder, "history.db"))
+    run_id = db.execute("SELECT max(run_id) FROM runs").fetchone()[0]
+    check_rejected(check, book["未采用"], db, run_id, WITHOUT_HISTORY)
     for name in sheets:
         check_printing(check, book[name])
 

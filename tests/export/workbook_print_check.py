@@ -21,8 +21,9 @@ import tempfile
 WORKBOOK_NAME = "盈利预测.xlsx".encode("gbk")
 RECORDS_HEADER = ["代码", "日期", "研究机构", "摘要", "首个预测年度", "首年EPS", "次年EPS",
                   "第三年EPS", "新增"]
-# Header names that no other sheet has: a page that shows any of them is a page of 记录.
-RECORDS_ONLY = ["摘要", "首个预测年度", "首年EPS", "次年EPS", "第三年EPS", "新增"]
+# Header names that no other sheet has, nor the texts of the notes that 未采用 shows: a page
+# that shows any of them is a page of 记录.
+RECORDS_ONLY = ["首个预测年度", "首年EPS", "次年EPS", "第三年EPS"]
 SKIPPED = 77
 CONVERSION_SECONDS = 300
 

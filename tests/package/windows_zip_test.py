@@ -197,7 +197,7 @@ class WindowsZip(unittest.TestCase):
             with zipfile.ZipFile(unpacked / "盈利预测.xlsx") as workbook:
                 sheets = re.findall(r'<sheet name="([^"]+)"',
                                     workbook.read("xl/workbook.xml").decode("utf-8"))
-            self.assertEqual(sheets, ["记录", "一致预期", "修订", "趋势", "图表"])
+            self.assertEqual(sheets, ["记录", "一致预期", "修订", "趋势", "图表", "未采用"])
             database = sqlite3.connect(unpacked / "历史数据.db")
             try:
                 runs = database.execute(

@@ -166,3 +166,24 @@ TEST(GbkConversion, RoundTripsEveryTwoByteCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The head holds as many characters as asked for, as the conversion reads them, and is a
+// start of the text.
+TEST(GbkHead, TakesWholeCharacters) {
+  const std::string texts[] = {"", "2017年度", "\xC4\xEA\xC4", "\xC4 x", "\x80\xFF\xC4\xEA" "ab",
+                               std::string(300, 'a'), "\xA1\xA1\xA1\xA1\xA1"};
+  for (const std::string& text : texts) {
+    for (size_t count : {0, 1, 2, 3, 5, 200}) {
+      SCOPED_TRACE(std::to_string(count) + " of " + std::to_string(text.size()) + " bytes");
+      const std::string_view head = gbkHead(text, count);
+      EXPECT_TRUE(std::string_view(text).starts_with(head));
+      const size_t all = gbkToUtf16(text, CutCharacter::kReplace).size();
+      EXPECT_EQ(gbkToUtf16(head, CutCharacter::kReplace).size(), std::min(count, all));
+    }
+  }
+  EXPECT_EQ(gbkHead("2017年度", 5), "2017年");
+}
+
+}  // namespace
