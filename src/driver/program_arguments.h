@@ -15,14 +15,14 @@ inline constexpr int kExitMistakenArguments = 2;
 // The request of the arguments after the program's name.
 ProgramRequest programRequestOf(const std::vector<std::string>& arguments);
 
-// The program's version, as CMakeLists.txt gives it: "1.0.0".
+// The program's version, as CMakeLists.txt gives it: "1.1.0".
 std::string_view programVersion();
 
 // "用法: epsharvest [--help | --version | --reread]"
 std::string usageLine();
 
 // The program's version and that of its decoding rules, one line:
-// "epsharvest 1.0.0，解读规则第 1 版".
+// "epsharvest 1.1.0，解读规则第 2 版".
 std::string versionLine();
 
 // What the program does, its arguments and every setting with one line of Chinese each, as

@@ -176,12 +176,13 @@ TEST_F(HistoryRun, TwoRunsOverChangingPagesGiveExactlyTheirRows) {
          {"000002", servedPage({added, sameDayLater, sameDayEarlier, other})}});
   runOn(clockOf("2019-10-04T11:00:00Z", "2019-10-04T11:00:09Z", "2019-10-04"));
 
-  EXPECT_EQ(rows("SELECT * FROM runs"),
-            (std::vector<std::string>{
-                "1|2019-09-30T16:30:00Z|2019-09-30T16:30:07Z|2019-10-01|4|3|1|8|1|8|1.0.0|180|" +
-                    std::to_string(kDecodingRulesVersion),
-                "2|2019-10-04T11:00:00Z|2019-10-04T11:00:09Z|2019-10-04|4|2|2|10|1|3|1.0.0|180|" +
-                    std::to_string(kDecodingRulesVersion)}));
+  EXPECT_EQ(
+      rows("SELECT * FROM runs"),
+      (std::vector<std::string>{
+          "1|2019-09-30T16:30:00Z|2019-09-30T16:30:07Z|2019-10-01|4|3|1|8|1|8|" +
+              std::string(EPSHARVEST_VERSION) + "|180|" + std::to_string(kDecodingRulesVersion),
+          "2|2019-10-04T11:00:00Z|2019-10-04T11:00:09Z|2019-10-04|4|2|2|10|1|3|" +
+              std::string(EPSHARVEST_VERSION) + "|180|" + std::to_string(kDecodingRulesVersion)}));
   EXPECT_EQ(rows("SELECT * FROM pages ORDER BY run_id, code"),
             (std::vector<std::string>{"1|000002|downloaded|3|0|3", "1|300001|missing|0|0|0",
                                       "1|600000|downloaded|3|1|3", "1|600001|downloaded|2|0|2",
