@@ -17,14 +17,16 @@ constexpr int kRereadFailed = 1;
 constexpr int kNoDatabase = 2;
 
 constexpr std::string_view kNoDatabaseLine = "未设置历史数据库 (EPSHARVEST_DB)，无法重读";
-constexpr std::string_view kCannotRereadStart = "未能重读数据库: ";
+constexpr std::string_view kCannotRereadMessage = "未能重读数据库: ";
+constexpr std::string_view kProgressLine = "重读进度: ";
+constexpr std::string_view kDoneLine = "已重读研报原文 ";
 
 std::string rulesText(const std::optional<int64_t>& rules) {
   return rules ? "第 " + std::to_string(*rules) + " 版" : "未记录";
 }
 
 std::string doneLine(const RereadReport& report) {
-  std::string line = "已重读研报原文 " + std::to_string(report.items) + " 条：研报记录新增 " +
+  std::string line = std::string(kDoneLine) + std::to_string(report.items) + " 条：研报记录新增 " +
                      std::to_string(report.notesAdded) + " 条，修改 " +
                      std::to_string(report.notesChanged) + " 条，删除 " +
                      std::to_string(report.notesRemoved) + " 条；重新计算了 " +
@@ -49,7 +51,7 @@ int runReread(const Settings& settings) {
   std::string err;
   RereadReport report;
   const auto progress = [](int percent) {
-    consoleNote("重读进度: " + std::to_string(percent) + "%");
+    consoleNote(std::string(kProgressLine) + std::to_string(percent) + "%");
   };
   // The decoder's own line about a sentence without figures is for a batch run's console.
   const StandardOutputSilence quiet;
@@ -60,7 +62,7 @@ int runReread(const Settings& settings) {
     return kRereadDone;
   }
   // SQLite's messages are UTF-8 text.
-  consoleNote(std::string(kCannotRereadStart) + displayPath(settings.historyPath) + " (" +
+  consoleNote(std::string(kCannotRereadMessage) + displayPath(settings.historyPath) + " (" +
               utf8ToGbk(err) + ")");
   return kRereadFailed;
 }

@@ -55,7 +55,7 @@ def console_messages():
     """The fixed texts of the run's console lines, each as the guide must quote it: the
     constants of the sources named for them (not the diagnostic dumps of src/diag)."""
     texts = []
-    for path in sorted((ROOT / "src").rglob("*.cpp")):
+    for path in sorted(list((ROOT / "src").rglob("*.cpp")) + list((ROOT / "src").rglob("*.h"))):
         if path.parent.name == "diag":
             continue
         source = path.read_text(encoding="utf-8")
