@@ -42,8 +42,13 @@ if [ "$windows" -eq 1 ]; then
   ensure_packages "${EPSHARVEST_WINDOWS_TEST_PACKAGES[@]}"
   # The build and its zip, which a test unpacks and runs.
   "$EPSHARVEST_ROOT/scripts/package-windows.sh"
-  # Every test is a Windows process of its own under Wine (scripts/under-wine.sh).
+  # Every test is a Windows process of its own under Wine (scripts/under-wine.sh), all with one
+  # Wine server kept for the stage.
+  "$EPSHARVEST_ROOT/scripts/under-wine.sh" --keep-server
+  trap '"$EPSHARVEST_ROOT/scripts/under-wine.sh" --stop-server' EXIT
   ctest --test-dir "$EPSHARVEST_ROOT/build-windows" --output-on-failure -j "$(nproc)"
+  "$EPSHARVEST_ROOT/scripts/under-wine.sh" --stop-server
+  trap - EXIT
   echo "Windows stage: $((SECONDS - windows_started)) s"
 fi
 
