@@ -116,6 +116,27 @@ ConsensusFigures consensusFiguresAt(const Statement& row, int first) {
   return figures;
 }
 
+const char* const kNewestConsensusRow = R"sql(
+SELECT houses, mean, median, min, max, stddev, up, down, latest
+FROM consensus
+WHERE code = ?1 AND fiscal_year = ?2 AND run_id <= ?3
+ORDER BY run_id DESC
+LIMIT 1
+)sql";
+
+bool readNewestConsensusRow(Statement& query, std::string_view code, int64_t fiscalYear,
+                            int64_t runId, std::optional<ConsensusFigures>* figures,
+                            std::string* err) {
+  query.bind(1, code);
+  query.bind(2, fiscalYear);
+  query.bind(3, runId);
+  const Step step = query.step(err);
+  figures->reset();
+  if (step == Step::kRow) *figures = consensusFiguresAt(query, 0);
+  query.reset();
+  return step != Step::kFailed;
+}
+
 void bindConsensusFigures(Statement& statement, int first, const ConsensusFigures& figures) {
   statement.bind(first, figures.houses);
   bindOptional(statement, first + 1, figures.mean);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "store/sqlite_database.h"
 
@@ -31,6 +32,16 @@ ConsensusFigures consensusFiguresAt(const Statement& row, int first);
 
 // Binds the figures to the parameters ?first to ?first+8 in the same order.
 void bindConsensusFigures(Statement& statement, int first, const ConsensusFigures& figures);
+
+// The query of a group's newest row at or before a run (code ?1, fiscal year ?2, run ?3): the
+// group's consensus as of that run.
+extern const char* const kNewestConsensusRow;
+
+// Runs a statement prepared from kNewestConsensusRow and resets it: *figures is the row's, or
+// empty where the group has no row up to the run.
+bool readNewestConsensusRow(Statement& query, std::string_view code, int64_t fiscalYear,
+                            int64_t runId, std::optional<ConsensusFigures>* figures,
+                            std::string* err);
 
 // Moves the rows of version 1's table consensus, which holds every run's whole snapshot, into
 // the table compact_consensus (of version 2's layout): a group's row stays where it differs

@@ -20,14 +20,6 @@ ORDER BY code, fiscal_year
 LIMIT 1
 )sql";
 
-constexpr const char* kNewestRow = R"sql(
-SELECT houses, mean, median, min, max, stddev, up, down, latest
-FROM consensus
-WHERE code = ?1 AND fiscal_year = ?2 AND run_id <= ?3
-ORDER BY run_id DESC
-LIMIT 1
-)sql";
-
 // The last run of each date, the newest dates first.
 constexpr const char* kRunDates = R"sql(
 SELECT as_of, max(run_id) FROM runs
@@ -90,7 +82,7 @@ bool readConsensusOfRun(Database& db, int64_t runId, std::vector<ConsensusRow>* 
                         std::string* err) {
   Statement next;
   Statement newest;
-  if (!next.prepare(db, kNextGroup, err) || !newest.prepare(db, kNewestRow, err)) return false;
+  if (!next.prepare(db, kNextGroup, err) || !newest.prepare(db, kNewestConsensusRow, err)) return false;
   rows->clear();
   std::string code;
   int64_t fiscalYear = std::numeric_limits<int64_t>::min();
@@ -104,21 +96,14 @@ bool readConsensusOfRun(Database& db, int64_t runId, std::vector<ConsensusRow>* 
     fiscalYear = next.integer(1);
     next.reset();
 
-    newest.bind(1, code);
-    newest.bind(2, fiscalYear);
-    newest.bind(3, runId);
-    const Step found = newest.step(err);
-    if (found == Step::kFailed) return false;
-    if (found == Step::kRow) {
-      const ConsensusFigures figures = consensusFiguresAt(newest, 0);
-      if (figures.houses > 0) {
-        rows->push_back({utf8ToGbk(code), fiscalYear, figures.houses, figures.mean.value_or(0),
-                         figures.median.value_or(0), figures.min.value_or(0),
-                         figures.max.value_or(0), figures.stddev, figures.up, figures.down,
-                         figures.latest.value_or("")});
-      }
+    std::optional<ConsensusFigures> figures;
+    if (!readNewestConsensusRow(newest, code, fiscalYear, runId, &figures, err)) return false;
+    if (figures && figures->houses > 0) {
+      rows->push_back({utf8ToGbk(code), fiscalYear, figures->houses, figures->mean.value_or(0),
+                       figures->median.value_or(0), figures->min.value_or(0),
+                       figures->max.value_or(0), figures->stddev, figures->up, figures->down,
+                       figures->latest.value_or("")});
     }
-    newest.reset();
   }
   return true;
 }

@@ -39,14 +39,6 @@ ORDER BY e.date_iso DESC, n.last_run DESC, n.page_position, e.note_id
 LIMIT 1
 )sql";
 
-constexpr const char* kNewestRow = R"sql(
-SELECT houses, mean, median, min, max, stddev, up, down, latest
-FROM consensus
-WHERE code = ?1 AND fiscal_year = ?2 AND run_id <= ?3
-ORDER BY run_id DESC
-LIMIT 1
-)sql";
-
 constexpr const char* kInsertRow = R"sql(
 INSERT INTO consensus (run_id, as_of, code, fiscal_year, houses, mean, median, min, max,
                        stddev, up, down, latest)
@@ -94,7 +86,7 @@ struct SnapshotStatements {
   bool prepare(Database& db, std::string* err) {
     return notes.prepare(db, kNotesDated, err) &&
            estimateBefore.prepare(db, kEstimateBefore, err) &&
-           newestRow.prepare(db, kNewestRow, err) && insert.prepare(db, kInsertRow, err);
+           newestRow.prepare(db, kNewestConsensusRow, err) && insert.prepare(db, kInsertRow, err);
   }
 };
 
@@ -191,17 +183,6 @@ class GroupOfHouses {
     return made;
   }
 
-  bool newestStored(std::optional<ConsensusFigures>* stored, std::string* err) {
-    Statement& query = sql_.newestRow;
-    query.bind(1, code_);
-    query.bind(2, fiscalYear_);
-    query.bind(3, snapshot_.runId);
-    const Step step = query.step(err);
-    if (step == Step::kRow) *stored = consensusFiguresAt(query, 0);
-    query.reset();
-    return step != Step::kFailed;
-  }
-
   // A row where the group's figures differ from its newest row, and a row of no houses where
   // a group that had houses has none any more.
   bool endGroup(std::string* err) {
@@ -211,7 +192,10 @@ class GroupOfHouses {
     newest_.clear();
     up_ = down_ = 0;
     std::optional<ConsensusFigures> stored;
-    if (!newestStored(&stored, err)) return false;
+    if (!readNewestConsensusRow(sql_.newestRow, code_, fiscalYear_, snapshot_.runId, &stored,
+                                err)) {
+      return false;
+    }
     if (stored ? *stored == now : now.houses == 0) return true;
     Statement& insert = sql_.insert;
     insert.bind(1, snapshot_.runId);
