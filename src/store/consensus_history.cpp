@@ -19,19 +19,6 @@ INSERT INTO compact_consensus (run_id, as_of, code, fiscal_year, houses, mean, m
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)
 )sql";
 
-std::optional<double> optionalReal(const Statement& row, int column) {
-  if (row.isNull(column)) return std::nullopt;
-  return row.real(column);
-}
-
-void bindOptional(Statement& statement, int index, const std::optional<double>& value) {
-  if (value) {
-    statement.bind(index, *value);
-  } else {
-    statement.bindNull(index);
-  }
-}
-
 struct Run {
   int64_t id = 0;
   std::string asOf;
@@ -85,8 +72,7 @@ class GroupCompaction {
     insert_.bind(3, code_);
     insert_.bind(4, fiscalYear_);
     bindConsensusFigures(insert_, 5, figures);
-    const bool inserted = insert_.step(err) == Step::kDone;
-    insert_.reset();
+    const bool inserted = insert_.finish(err);
     last_ = figures;
     lastAt_ = at;
     return inserted;
@@ -105,11 +91,11 @@ class GroupCompaction {
 ConsensusFigures consensusFiguresAt(const Statement& row, int first) {
   ConsensusFigures figures;
   figures.houses = row.integer(first);
-  figures.mean = optionalReal(row, first + 1);
-  figures.median = optionalReal(row, first + 2);
-  figures.min = optionalReal(row, first + 3);
-  figures.max = optionalReal(row, first + 4);
-  figures.stddev = optionalReal(row, first + 5);
+  figures.mean = row.optionalReal(first + 1);
+  figures.median = row.optionalReal(first + 2);
+  figures.min = row.optionalReal(first + 3);
+  figures.max = row.optionalReal(first + 4);
+  figures.stddev = row.optionalReal(first + 5);
   figures.up = row.integer(first + 6);
   figures.down = row.integer(first + 7);
   if (!row.isNull(first + 8)) figures.latest = std::string(row.text(first + 8));
@@ -139,18 +125,14 @@ bool readNewestConsensusRow(Statement& query, std::string_view code, int64_t fis
 
 void bindConsensusFigures(Statement& statement, int first, const ConsensusFigures& figures) {
   statement.bind(first, figures.houses);
-  bindOptional(statement, first + 1, figures.mean);
-  bindOptional(statement, first + 2, figures.median);
-  bindOptional(statement, first + 3, figures.min);
-  bindOptional(statement, first + 4, figures.max);
-  bindOptional(statement, first + 5, figures.stddev);
+  statement.bindOptional(first + 1, figures.mean);
+  statement.bindOptional(first + 2, figures.median);
+  statement.bindOptional(first + 3, figures.min);
+  statement.bindOptional(first + 4, figures.max);
+  statement.bindOptional(first + 5, figures.stddev);
   statement.bind(first + 6, figures.up);
   statement.bind(first + 7, figures.down);
-  if (figures.latest) {
-    statement.bind(first + 8, *figures.latest);
-  } else {
-    statement.bindNull(first + 8);
-  }
+  statement.bindOptional(first + 8, figures.latest);
 }
 
 bool compactVersion1Consensus(Database& db, std::string* err) {

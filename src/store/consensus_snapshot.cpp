@@ -203,9 +203,7 @@ class GroupOfHouses {
     insert.bind(3, code_);
     insert.bind(4, fiscalYear_);
     bindConsensusFigures(insert, 5, now);
-    const bool inserted = insert.step(err) == Step::kDone;
-    insert.reset();
-    return inserted;
+    return insert.finish(err);
   }
 
   const SnapshotOf& snapshot_;

@@ -88,11 +88,6 @@ struct Run {
   int windowDays = kDefaultWindowDays;
 };
 
-std::optional<int64_t> optionalInteger(const Statement& row, int column) {
-  if (row.isNull(column)) return std::nullopt;
-  return row.integer(column);
-}
-
 bool readOne(Database& db, const char* sql, std::optional<int64_t> bound,
              const std::function<void(const Statement&)>& take, std::string* err) {
   Statement query;
@@ -123,20 +118,6 @@ class Tenths {
   int64_t done_ = 0;
   int shown_ = 0;
 };
-
-void bindOptionalText(Statement& statement, int index, const std::optional<std::string>& text) {
-  if (text) {
-    statement.bind(index, *text);
-  } else {
-    statement.bindNull(index);
-  }
-}
-
-bool run(Statement& statement, std::string* err) {
-  const bool done = statement.step(err) == Step::kDone;
-  statement.reset();
-  return done;
-}
 
 // Decodes every item; what changed about each is written once the read is over.
 class ItemPass {
@@ -170,7 +151,7 @@ class ItemPass {
   void take(const Statement& row) {
     const int64_t itemId = row.integer(0);
     const ItemReading reading = read_(std::string(row.text(2)));
-    ItemLink& link = links_.emplace_back(ItemLink{itemId, optionalInteger(row, 6), std::nullopt});
+    ItemLink& link = links_.emplace_back(ItemLink{itemId, row.optionalInteger(6), std::nullopt});
     if (link.oldNote) notesOfItems_.insert(*link.oldNote);
 
     std::optional<std::string> message;
@@ -196,7 +177,7 @@ class ItemPass {
 
     // An item stored when items began to be kept stands for the note's history before it.
     int64_t firstRun = row.integer(3);
-    if (const std::optional<int64_t> oldFirst = optionalInteger(row, 7)) {
+    if (const std::optional<int64_t> oldFirst = row.optionalInteger(7)) {
       firstRun = std::min(firstRun, *oldFirst);
     }
     const int64_t lastRun = row.integer(4);
@@ -225,11 +206,11 @@ class ItemPass {
     for (const Change& change : changes_) {
       outcome.bind(1, change.itemId);
       outcome.bind(2, change.outcome);
-      if (!run(outcome, err)) return false;
+      if (!outcome.finish(err)) return false;
       if (!change.messageChanged) continue;
       message.bind(1, change.itemId);
-      bindOptionalText(message, 2, change.message);
-      if (!run(message, err)) return false;
+      message.bindOptional(2, change.message);
+      if (!message.finish(err)) return false;
     }
     return true;
   }
@@ -282,28 +263,27 @@ bool settleNotes(Database& db, ItemPass& pass, RereadReport* report, std::string
       change.bind(3, note.lastRun);
       change.bind(4, note.comment);
       change.bind(5, note.position);
-      if (!run(change, err)) return false;
+      if (!change.finish(err)) return false;
       ++report->notesChanged;
       continue;
     }
     find.reset();
     for (size_t i = 0; i < identity.size(); ++i) add.bind(static_cast<int>(i + 1), identity[i]);
     add.bind(8, note.comment);
-    bindOptionalText(add, 9, note.dateIso);
+    add.bindOptional(9, note.dateIso);
     add.bind(10, note.firstRun);
     add.bind(11, note.lastRun);
     add.bind(12, note.position);
     if (add.step(err) != Step::kRow) return false;
     note.noteId = add.integer(0);
-    if (add.step(err) != Step::kDone) return false;
-    add.reset();
+    if (!add.finish(err)) return false;
     kept.insert(note.noteId);
     ++report->notesAdded;
   }
   for (const int64_t noteId : pass.notesOfItems()) {
     if (kept.contains(noteId)) continue;
     remove.bind(1, noteId);
-    if (!run(remove, err)) return false;
+    if (!remove.finish(err)) return false;
     ++report->notesRemoved;
   }
   return true;
@@ -317,12 +297,8 @@ bool linkItems(Database& db, ItemPass& pass, std::string* err) {
     if (item.note) noteId = pass.notes()[*item.note].second.noteId;
     if (noteId == item.oldNote) continue;
     link.bind(1, item.itemId);
-    if (noteId) {
-      link.bind(2, *noteId);
-    } else {
-      link.bindNull(2);
-    }
-    if (!run(link, err)) return false;
+    link.bindOptional(2, noteId);
+    if (!link.finish(err)) return false;
   }
   return true;
 }
@@ -346,7 +322,7 @@ bool setRules(Database& db, int rules, int64_t firstRun, std::string* err) {
   items.bind(1, static_cast<int64_t>(rules));
   runs.bind(1, static_cast<int64_t>(rules));
   runs.bind(2, firstRun);
-  return run(items, err) && run(runs, err);
+  return items.finish(err) && runs.finish(err);
 }
 
 bool rereadOnce(Database& db, const ItemReader& read, int rules,
@@ -358,7 +334,7 @@ bool rereadOnce(Database& db, const ItemReader& read, int rules,
   if (!transaction.begin(err) || !migrateHistory(db, err)) return false;
   if (!readOne(
           db, kNewestRules, std::nullopt,
-          [&](const Statement& row) { report->oldRules = optionalInteger(row, 0); }, err)) {
+          [&](const Statement& row) { report->oldRules = row.optionalInteger(0); }, err)) {
     return false;
   }
   if (report->oldRules && *report->oldRules > rules) {
@@ -372,7 +348,7 @@ bool rereadOnce(Database& db, const ItemReader& read, int rules,
   if (!readOne(
           db, kItemsKept, std::nullopt,
           [&](const Statement& row) {
-            firstRun = optionalInteger(row, 0);
+            firstRun = row.optionalInteger(0);
             itemCount = row.integer(1);
           },
           err) ||
@@ -396,7 +372,7 @@ bool rereadOnce(Database& db, const ItemReader& read, int rules,
   Statement forget;
   if (!forget.prepare(db, kForgetSnapshots, err)) return false;
   forget.bind(1, *firstRun);
-  if (!run(forget, err)) return false;
+  if (!forget.finish(err)) return false;
   for (const Run& each : runs) {
     if (!storeConsensusSnapshot(db, {each.id, each.asOf, each.windowDays}, err)) return false;
     ++report->snapshots;

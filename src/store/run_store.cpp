@@ -168,11 +168,7 @@ class NoteStore {
         noteFieldsOf(historyText(records_[record].code), records_[record].record);
     for (size_t i = 0; i < note.utf8.size(); ++i)
       store_.bind(static_cast<int>(i + 1), note.utf8[i]);
-    if (note.dateIso) {
-      store_.bind(9, *note.dateIso);
-    } else {
-      store_.bindNull(9);
-    }
+    store_.bindOptional(9, note.dateIso);
     store_.bind(10, runId_);
     store_.bind(11, position);
     if (store_.step(err) != Step::kRow) return false;
@@ -182,9 +178,7 @@ class NoteStore {
     added_->noteOfRecord[record] = noteId;
     stored_[record] = true;
     if (isNew && added_->ids.insert(noteId).second) ++added_->byCode[note.utf8[0]];
-    if (store_.step(err) != Step::kDone) return false;
-    store_.reset();
-    return true;
+    return store_.finish(err);
   }
 
   // Every note of the code that the run lastRun saw: those of a page read as that run read it.
@@ -192,9 +186,7 @@ class NoteStore {
     seePage_.bind(1, runId_);
     seePage_.bind(2, codeUtf8);
     seePage_.bind(3, lastRun);
-    const bool done = seePage_.step(err) == Step::kDone;
-    seePage_.reset();
-    return done;
+    return seePage_.finish(err);
   }
 
   void passed(size_t record) {
@@ -253,20 +245,6 @@ struct ItemStatements {
            storeDigest.prepare(db, kStorePageDigest, err) && seePage.prepare(db, kSeePage, err);
   }
 };
-
-bool stepDone(Statement& statement, std::string* err) {
-  const bool done = statement.step(err) == Step::kDone;
-  statement.reset();
-  return done;
-}
-
-void bindOptionalInteger(Statement& statement, int index, const std::optional<int64_t>& value) {
-  if (value) {
-    statement.bind(index, *value);
-  } else {
-    statement.bindNull(index);
-  }
-}
 
 // The items of one page of the run, as one code gives them: most were read by the run before
 // as they are now and only move their last_run on, which is done for runs of them at once;
@@ -332,7 +310,7 @@ class PageItems {
     see.bind(1, runId_);
     see.bind(2, code_);
     see.bind(3, lastRun);
-    return stepDone(see, err) && notes_.seePage(code_, lastRun, err) && storeDigest(digest, err);
+    return see.finish(err) && notes_.seePage(code_, lastRun, err) && storeDigest(digest, err);
   }
 
   bool storeDigest(const std::string& digest, std::string* err) {
@@ -340,7 +318,7 @@ class PageItems {
     store.bind(1, code_);
     store.bind(2, runId_);
     store.bindBlob(3, digest);
-    return stepDone(store, err);
+    return store.finish(err);
   }
 
   bool load(std::string* err) {
@@ -352,7 +330,7 @@ class PageItems {
       item.itemId = query.integer(1);
       item.position = query.integer(2);
       item.outcome = query.text(3);
-      if (!query.isNull(4)) item.noteId = query.integer(4);
+      item.noteId = query.optionalInteger(4);
       item.rules = query.integer(5);
     }
     query.reset();
@@ -384,9 +362,9 @@ class PageItems {
     change.bind(2, runId_);
     change.bind(3, item.position);
     change.bind(4, item.outcome);
-    bindOptionalInteger(change, 5, noteId);
+    change.bindOptional(5, noteId);
     change.bind(6, static_cast<int64_t>(run_.rules));
-    if (!stepDone(change, err)) return false;
+    if (!change.finish(err)) return false;
     stored.position = item.position;
     stored.outcome = item.outcome;
     stored.noteId = noteId;
@@ -403,11 +381,11 @@ class PageItems {
     add.bind(3, runId_);
     add.bind(4, item.position);
     add.bind(5, item.outcome);
-    bindOptionalInteger(add, 6, noteId);
+    add.bindOptional(6, noteId);
     add.bind(7, static_cast<int64_t>(run_.rules));
     if (add.step(err) != Step::kRow) return false;
     const int64_t itemId = add.integer(0);
-    if (!stepDone(add, err)) return false;
+    if (!add.finish(err)) return false;
     // Read again on this page (a code listed twice), it is the same item.
     stored_[std::move(key)] = StoredItem{.itemId = itemId,
                                          .position = item.position,
@@ -429,7 +407,7 @@ class PageItems {
     } else {
       text.bind(4, historyText(item.message));
     }
-    return stepDone(text, err);
+    return text.finish(err);
   }
 
   // One statement for each run of the code's items with consecutive ids (those that one run
@@ -453,7 +431,7 @@ class PageItems {
       see.bind(2, code_);
       see.bind(3, ids[from].first);
       see.bind(4, ids[to].first);
-      if (!stepDone(see, err)) return false;
+      if (!see.finish(err)) return false;
       from = to + 1;
     }
     return true;
@@ -498,8 +476,7 @@ bool storePages(Database& db, int64_t runId, const std::vector<PageOfRun>& pages
     store.bind(4, page.notesAccepted);
     store.bind(5, page.notesRejected);
     store.bind(6, found == added.byCode.end() ? int64_t{0} : found->second);
-    if (store.step(err) != Step::kDone) return false;
-    store.reset();
+    if (!store.finish(err)) return false;
   }
   return true;
 }

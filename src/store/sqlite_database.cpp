@@ -81,6 +81,30 @@ void Statement::bind(int index, double value) {
 
 void Statement::bindNull(int index) { noteBinding(sqlite3_bind_null(statement_, index)); }
 
+void Statement::bindOptional(int index, const std::optional<std::string>& text) {
+  if (text) {
+    bind(index, *text);
+  } else {
+    bindNull(index);
+  }
+}
+
+void Statement::bindOptional(int index, const std::optional<int64_t>& value) {
+  if (value) {
+    bind(index, *value);
+  } else {
+    bindNull(index);
+  }
+}
+
+void Statement::bindOptional(int index, const std::optional<double>& value) {
+  if (value) {
+    bind(index, *value);
+  } else {
+    bindNull(index);
+  }
+}
+
 Step Statement::step(std::string* err) {
   if (bindingError_ != 0) {
     *err = sqlite3_errstr(bindingError_);
@@ -92,6 +116,12 @@ Step Statement::step(std::string* err) {
   db_->noteFailure(result);
   *err = messageOf(db_->handle());
   return Step::kFailed;
+}
+
+bool Statement::finish(std::string* err) {
+  const bool done = step(err) == Step::kDone;
+  reset();
+  return done;
 }
 
 void Statement::reset() {
@@ -114,4 +144,14 @@ double Statement::real(int column) const { return sqlite3_column_double(statemen
 
 bool Statement::isNull(int column) const {
   return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+std::optional<int64_t> Statement::optionalInteger(int column) const {
+  if (isNull(column)) return std::nullopt;
+  return integer(column);
+}
+
+std::optional<double> Statement::optionalReal(int column) const {
+  if (isNull(column)) return std::nullopt;
+  return real(column);
 }

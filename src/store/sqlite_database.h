@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -79,9 +80,17 @@ class Statement {
   void bind(int index, int64_t value);
   void bind(int index, double value);
   void bindNull(int index);
+  // The value, or NULL where there is none.
+  void bindOptional(int index, const std::optional<std::string>& text);
+  void bindOptional(int index, const std::optional<int64_t>& value);
+  void bindOptional(int index, const std::optional<double>& value);
 
   // The next row, the end, or a failure with SQLite's message in *err.
   Step step(std::string* err);
+
+  // Steps a statement that has no row (left) to give to its end and resets it; false where
+  // it fails or gives a row after all.
+  bool finish(std::string* err);
 
   // Ready to run again, the bindings cleared.
   void reset();
@@ -93,6 +102,9 @@ class Statement {
   int64_t integer(int column) const;
   double real(int column) const;
   bool isNull(int column) const;
+  // None where the column is NULL.
+  std::optional<int64_t> optionalInteger(int column) const;
+  std::optional<double> optionalReal(int column) const;
 
  private:
   void noteBinding(int result);
