@@ -1,6 +1,7 @@
 #include "export/workbook_file.h"
 
 #include <string_view>
+#include <vector>
 
 #include "export/consensus.h"
 #include "export/trend_sheet.h"
@@ -63,9 +64,10 @@ void writeTrend(Workbook& book, const WorkbookContent& content) {
   for (const TrendRow& row : trend.rows) book.addRow(trendCells(row, base));
 }
 
+// A sheet only where there is a chart to draw.
 void writeCharts(Workbook& book, const WorkbookContent& content) {
-  book.addChartSheet(kChartSheet, kChartSheetTitle,
-                     trendCharts(content.history->trend, content.charts), kChartRowsPerPage);
+  const std::vector<LineChart> charts = trendCharts(content.history->trend, content.charts);
+  if (!charts.empty()) book.addChartSheet(kChartSheet, kChartSheetTitle, charts, kChartRowsPerPage);
 }
 
 constexpr std::string_view kRejectedSheet = "未采用";
@@ -78,18 +80,15 @@ void writeRejected(Workbook& book, const WorkbookContent& content) {
 
 bool always(const WorkbookContent&) { return true; }
 bool withHistory(const WorkbookContent& content) { return content.history != nullptr; }
-bool withCharts(const WorkbookContent& content) {
-  return content.history && !trendCharts(content.history->trend, content.charts).empty();
-}
 
-// The sheets in their order, each with when the workbook has it.
+// The sheets in their order, each with when the workbook may have it.
 struct SheetOfWorkbook {
   bool (*present)(const WorkbookContent&);
   void (*write)(Workbook&, const WorkbookContent&);
 };
 constexpr SheetOfWorkbook kSheets[] = {
     {always, writeRecords},    {always, writeConsensus},  {withHistory, writeRevisions},
-    {withHistory, writeTrend}, {withCharts, writeCharts}, {always, writeRejected},
+    {withHistory, writeTrend}, {withHistory, writeCharts}, {always, writeRejected},
 };
 
 }  // namespace
