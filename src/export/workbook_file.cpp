@@ -87,7 +87,7 @@ struct SheetOfWorkbook {
   void (*write)(Workbook&, const WorkbookContent&);
 };
 constexpr SheetOfWorkbook kSheets[] = {
-    {always, writeRecords},    {always, writeConsensus},  {withHistory, writeRevisions},
+    {always, writeRecords},    {always, writeConsensus},   {withHistory, writeRevisions},
     {withHistory, writeTrend}, {withHistory, writeCharts}, {always, writeRejected},
 };
 

@@ -82,7 +82,9 @@ bool readConsensusOfRun(Database& db, int64_t runId, std::vector<ConsensusRow>* 
                         std::string* err) {
   Statement next;
   Statement newest;
-  if (!next.prepare(db, kNextGroup, err) || !newest.prepare(db, kNewestConsensusRow, err)) return false;
+  if (!next.prepare(db, kNextGroup, err) || !newest.prepare(db, kNewestConsensusRow, err)) {
+    return false;
+  }
   rows->clear();
   std::string code;
   int64_t fiscalYear = std::numeric_limits<int64_t>::min();
