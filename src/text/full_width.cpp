@@ -29,21 +29,19 @@ constexpr WideRow kWideRows[] = {
 
 Reading readingOf(std::string_view text) { return isUtf8(text) ? Reading::kUtf8 : Reading::kGbk; }
 
-bool isGbkTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE); }
-
 // The bytes of the character that starts at `at`; UTF-8 is well-formed where it is read so.
 size_t characterSize(std::string_view text, size_t at, Reading reading) {
   const auto c = static_cast<unsigned char>(text[at]);
   if (c < 0x80) return 1;
   if (reading == Reading::kUtf8) return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-  const bool pair = c >= 0x81 && c <= 0xFE && at + 1 < text.size() &&
-                    isGbkTrail(static_cast<unsigned char>(text[at + 1]));
-  return pair ? 2 : 1;
+  return gbkCharacterSize(text, at);
 }
 
 // The ASCII character that the character stands for, itself when it is ASCII; 0 for none.
 char asciiOf(std::string_view character, Reading reading) {
-  if (character.size() == 1) return static_cast<unsigned char>(character[0]) < 0x80 ? character[0] : 0;
+  if (character.size() == 1) {
+    return static_cast<unsigned char>(character[0]) < 0x80 ? character[0] : 0;
+  }
   for (const WideRow& row : kWideRows) {
     if (row.reading != reading || character.size() != row.prefix.size() + 1 ||
         !character.starts_with(row.prefix)) {

@@ -244,10 +244,13 @@ std::string utf16ToGbk(std::u16string_view text) {
 
 std::string utf8ToGbk(std::string_view utf8) { return utf16ToGbk(utf16Of(utf8, u'?', false)); }
 
+size_t gbkCharacterSize(std::string_view gbk, size_t at) {
+  if (isAscii(static_cast<unsigned char>(gbk[at]))) return 1;
+  return std::max<size_t>(characterLength(gbk, at), 1);
+}
+
 std::string_view gbkHead(std::string_view gbk, size_t count) {
   size_t at = 0;
-  for (; count > 0 && at < gbk.size(); --count) {
-    at += isAscii(static_cast<unsigned char>(gbk[at])) ? 1 : std::max<size_t>(characterLength(gbk, at), 1);
-  }
+  for (; count > 0 && at < gbk.size(); --count) at += gbkCharacterSize(gbk, at);
   return gbk.substr(0, at);
 }

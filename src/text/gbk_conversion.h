@@ -22,6 +22,10 @@ std::u16string gbkToUtf16(std::string_view gbk, CutCharacter atEnd);
 //   gbkToUtf8("2017\xC4\xEA", CutCharacter::kDrop) == "2017年" (as UTF-8 bytes)
 std::string gbkToUtf8(std::string_view gbk, CutCharacter atEnd);
 
+// The bytes of the GBK character that starts at gbk[at] (at < gbk.size()), as gbkToUtf16
+// reads it: 2 for a lead byte and a trail byte, else 1.
+size_t gbkCharacterSize(std::string_view gbk, size_t at);
+
 // The first count characters of GBK text, as gbkToUtf16 reads them into characters (a byte it
 // cannot read, as U+FFFD, one of them); the whole text when it has no more.
 //   gbkHead("2017\xC4\xEA\xB6\xC8", 5) == "2017\xC4\xEA"
